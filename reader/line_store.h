@@ -1,0 +1,43 @@
+// The open article as lines of at most 255 characters. LineText and LineCount
+// are the only ways other parts of the reader read it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace korvu {
+
+struct Reader;
+
+inline constexpr int kTextBlockSize = 32768;
+inline constexpr int kMaxTextBlocks = 20;
+inline constexpr int kEndTableEntries = 8192;
+inline constexpr int kMaxEndTables = 50;
+inline constexpr int kMaxLineLength = 255;
+
+struct LineStore {
+  std::array<uint8_t*, kMaxTextBlocks> TextBlock{};
+  std::array<uint16_t*, kMaxEndTables> EndTable{};
+  std::array<int32_t, kMaxTextBlocks> BlockLastLine{};
+  int32_t LineCount = 0;
+  // Loading state.
+  int BlocksUsed = 0;
+  int TablesUsed = 0;
+  int BlockBytes = 0;
+  int TableEntries = 0;
+  int LineChars = 0;
+  bool PendingCr = false;
+  bool MemoryAvailable = true;
+  bool CrEndsLine = true;
+  bool LfEndsLine = true;
+};
+
+// Line n (1 .. LineCount), whole or as the 80-column window at LeftColumn.
+std::string LineText(Reader& r, int32_t n, bool whole);
+int32_t LineCount(const Reader& r);
+void SplitIntoLines(Reader& r, const uint8_t* buffer, uint32_t count);
+void QueueKey(Reader& r, uint8_t c);
+void OpenArticle(Reader& r);
+
+}  // namespace korvu

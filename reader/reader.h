@@ -1,0 +1,52 @@
+// All state of one run of the reader. Every part of the reader takes a Reader&.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "reader/directory.h"
+#include "reader/line_store.h"
+#include "reader/render.h"
+#include "reader/switches.h"
+#include "reader/view.h"
+#include "reader/visit.h"
+#include "toolkit/platform/pc.h"
+#include "toolkit/toolkit.h"
+
+namespace korvu {
+
+// Start-up state kept for the rest of the run.
+struct StartupState {
+  uint16_t StartMode = 3;
+  uint8_t StartBlinkState = 0;
+  uint16_t ScreenSegment = 0;  // 0 when the equipment word names no adapter
+  std::array<uint8_t, 4000>* DosScreenCopy = nullptr;
+  int DosCursorColumn = 1, DosCursorRow = 1;
+  pc::Heap::Mark DirectoryMark, ArticleMark;
+  pc::ExitLink SavedExit;  // the chain link in force before ExitHandler
+  bool PrinterOpen = false;
+  int PrinterHandle = -1;
+  bool ClockInstalled = false;
+};
+
+struct Reader {
+  explicit Reader(pc::Pc& p) : pc(p), tk(p) { tk.owner = this; }
+  pc::Pc& pc;
+  tk::Toolkit tk;
+  ViewerSwitches sw;
+  ColourScheme colours;
+  StartupState start;
+  DataFileState data;
+  LineStore lines;
+  ViewState view;
+  RowLinksState links;
+  VisitState visits;
+  uint16_t LastErrorCode = 0;
+};
+
+inline Reader& ReaderOf(tk::Toolkit& t) { return *static_cast<Reader*>(t.owner); }
+
+// The program's entry on a PC.
+int ReaderMain(pc::Pc& pc);
+
+}  // namespace korvu

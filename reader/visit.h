@@ -1,0 +1,34 @@
+// The trail of visited articles, each with the view to restore.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "reader/directory.h"
+
+namespace korvu {
+
+struct Reader;
+
+struct VisitRecord {
+  int32_t TopLine = 1;
+  uint8_t LeftColumn = 1;
+  uint8_t PointerColumn = 31;
+  uint8_t PointerRow = 1;
+};
+
+struct VisitLevel {
+  ArticleEntry* Entry = nullptr;
+  VisitRecord View;
+};
+
+inline constexpr int kVisitLevels = 1000;
+
+struct VisitState {
+  std::array<VisitLevel, kVisitLevels + 1> VisitStack{};  // index 0 unused
+  uint16_t VisitDepth = 0;
+};
+
+void CrosslinkClick(Reader& r, uint16_t& key);
+
+}  // namespace korvu

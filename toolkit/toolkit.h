@@ -1,0 +1,58 @@
+// The toolkit's shared settings and per-run state, between the reader's logic
+// and the PC. One Toolkit belongs to one run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/platform/pc.h"
+
+namespace tk {
+
+struct Toolkit;
+using KeySourceFn = uint8_t (*)(Toolkit&);
+using LeaveProgramFn = void (*)(Toolkit&);
+
+struct ToolkitSettings {
+  bool HistoryEnabled = true;
+  bool Quiet = false;
+  bool DirectScreen = true;
+  bool Monochrome = false;
+  bool TabRejected = true;
+  uint16_t NormalCursor = 0x0607;
+  uint16_t InsertCursor = 0x000F;
+  uint8_t PromptColour = 11;
+  uint8_t FieldColour = 3;
+  bool MousePresent = false;
+  bool ClicksAsKeys = false;
+  std::string Delimiters;  // up to 3
+  LeaveProgramFn LeaveProgram = nullptr;
+  KeySourceFn KeySource = nullptr;
+  uint16_t HistoryLock = 0;
+};
+
+// The last mouse press taken; all zero when none was taken.
+struct MouseEventRec {
+  bool Left = false;
+  bool Right = false;
+  uint8_t Row = 0;
+  uint8_t Column = 0;
+};
+
+inline constexpr uint8_t kClickKey = 7;
+inline constexpr size_t kPendingKeysMax = 31;
+
+struct Toolkit {
+  explicit Toolkit(pc::Pc& p) : pc(p) {}
+  pc::Pc& pc;
+  ToolkitSettings settings;
+  MouseEventRec MouseEvent;
+  // Owned by the reader: keys typed while an article loaded, served first by
+  // ReaderKey; and the flag that keeps the pointer off the clock.
+  std::string PendingKeys;
+  bool ClockGuard = false;
+  // Opaque slot for the program that owns this toolkit (the reader's state).
+  void* owner = nullptr;
+};
+
+}  // namespace tk
