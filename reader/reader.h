@@ -10,6 +10,7 @@
 #include "reader/switches.h"
 #include "reader/view.h"
 #include "reader/visit.h"
+#include "clock/clock.h"
 #include "toolkit/platform/pc.h"
 #include "toolkit/toolkit.h"
 
@@ -26,7 +27,6 @@ struct StartupState {
   pc::ExitLink SavedExit;  // the chain link in force before ExitHandler
   bool PrinterOpen = false;
   int PrinterHandle = -1;
-  bool ClockInstalled = false;
 };
 
 struct Reader {
@@ -42,6 +42,7 @@ struct Reader {
   RowLinksState links;
   VisitState visits;
   uint16_t LastErrorCode = 0;
+  clk::ClockState clock;
 };
 
 inline Reader& ReaderOf(tk::Toolkit& t) { return *static_cast<Reader*>(t.owner); }

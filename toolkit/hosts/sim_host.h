@@ -1,0 +1,107 @@
+// The simulated host: deterministic, for tests and benchmarks. Keys and mouse
+// actions come from a script, time moves only when the script or a delay says
+// so, and every file, printer and heap step can be made to fail.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/platform/host.h"
+
+namespace pc {
+
+// Thrown when the program waits for input and the script has none left.
+struct ScriptExhausted {
+  std::string what;
+};
+
+class SimHost : public Host {
+ public:
+  explicit SimHost(MachineSetup setup = {}) : setup_(setup) {}
+
+  MachineSetup& setup() { return setup_; }
+
+  // --- Script. Each event is delivered when the program waits for input
+  // (one event per waiting poll), after its own wait in ticks. Events queued
+  // while TypeAhead is on are delivered at any poll, also while the program works.
+  SimHost& Key(uint8_t ch, uint8_t scanCode = 0);
+  SimHost& Keys(std::string_view chars);      // plain characters
+  SimHost& Ext(uint8_t scanCode);             // an extended key: 0, then the scan code
+  SimHost& AltLetter(char letter);
+  SimHost& CtrlBreak();                       // Ctrl+C / Ctrl-Break: byte 3
+  SimHost& MoveTo(int column, int row);       // pointer to a text cell (1-based)
+  SimHost& Press(int button);                 // 0 left, 1 right, at the pointer
+  SimHost& Release(int button);
+  SimHost& Click(int column, int row, int button = 0);  // move, press, release
+  SimHost& Wait(uint32_t ticks);              // the next event comes this many ticks later
+  SimHost& TypeAhead(bool on = true);
+  bool ScriptDone() const { return events_.empty(); }
+  size_t EventsLeft() const { return events_.size(); }
+
+  // --- Clock: local time of day in ticks.
+  void SetTicks(uint32_t ticks) { ms_ = static_cast<uint64_t>(ticks) * 86400000ull / kTicksPerDay; }
+  void AdvanceTicks(uint32_t n);
+  uint32_t Ticks() override;
+
+  // --- Faults. A fault hits the nth (1-based) matching step on a path whose
+  // host name contains `nameHas` (case-blind), and the `times` - 1 after it.
+  void FailFile(FileOp op, std::string nameHas, FileFault fault, int nth = 1, int times = 1);
+  void SetPrinter(uint8_t status, int writeError = 0) {
+    printerStatus_ = status;
+    printerError_ = writeError;
+  }
+  void SetHeapCapacity(size_t bytes) { heapCapacity_ = bytes; }
+
+  // --- What the program did.
+  std::string printed;                              // bytes the printer received
+  std::vector<std::pair<unsigned, uint32_t>> tones; // hz, at tick
+  std::string consoleLog;                           // every console output byte
+  uint64_t delayedMs = 0;
+
+  // Host interface.
+  MachineSetup Setup() override { return setup_; }
+  void Poll(Pc& pc, bool mayBlock) override;
+  void Delay(Pc& pc, uint32_t ms) override;
+  void ConsoleOut(std::string_view s) override { consoleLog.append(s); }
+  void Tone(unsigned hz) override;
+  uint8_t PrinterStatus() override { return printerStatus_; }
+  int PrinterWrite(std::string_view bytes) override;
+  FileFault Fault(FileOp op, const std::string& hostPath) override;
+  size_t HeapCapacity() override { return heapCapacity_; }
+
+  // Idle polls allowed with an empty script before the run is failed.
+  int idleLimit = 2000;
+
+ private:
+  enum class Kind { kKey, kMove, kPress, kRelease };
+  struct Event {
+    Kind kind;
+    uint8_t a = 0, b = 0;
+    uint32_t wait = 0;
+    bool typeAhead = false;
+  };
+  struct FaultRule {
+    FileOp op;
+    std::string nameHas;
+    FileFault fault;
+    int nth, times, seen = 0;
+  };
+  SimHost& Add(Event e);
+  void Deliver(Pc& pc, const Event& e);
+
+  MachineSetup setup_;
+  std::deque<Event> events_;
+  uint32_t nextWait_ = 0;
+  bool typeAhead_ = false;
+  int idle_ = 0;
+  uint64_t ms_ = 12ull * 3600 * 1000;  // noon
+  std::vector<FaultRule> faults_;
+  uint8_t printerStatus_ = kPrinterSelected | kPrinterNotBusy;
+  int printerError_ = 0;
+  size_t heapCapacity_ = Heap::kDefaultCapacity;
+};
+
+}  // namespace pc
