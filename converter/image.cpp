@@ -29,6 +29,11 @@ int ReadAt(pc::Pc& pc, uint16_t h, uint64_t off, uint8_t* buf, uint32_t n) {
   return got == n ? 0 : pc::kReadPastEnd;
 }
 
+// A file too short for what its headers say is no image we can use.
+int Format(int r) {
+  return r == pc::kReadPastEnd ? kInvalidFormat : r;
+}
+
 // Walks a table of entries and widens `end` by what each one takes in the file.
 int TableExtent(pc::Pc& pc, uint16_t h, Layout l, uint64_t off, uint64_t count, uint64_t entSize,
                 bool sections, uint64_t& end) {
@@ -38,7 +43,7 @@ int TableExtent(pc::Pc& pc, uint16_t h, Layout l, uint64_t off, uint64_t count, 
   end = std::max(end, off + count * entSize);
   std::array<uint8_t, 64> e{};
   for (uint64_t i = 0; i < count; ++i) {
-    if (int r = ReadAt(pc, h, off + i * entSize, e.data(), need)) return r;
+    if (int r = ReadAt(pc, h, off + i * entSize, e.data(), need)) return Format(r);
     const int w = l.wide ? 8 : 4;
     uint64_t start, size;
     if (sections) {
@@ -59,14 +64,14 @@ int TableExtent(pc::Pc& pc, uint16_t h, Layout l, uint64_t off, uint64_t count, 
 
 int ReadImageSize(pc::Pc& pc, uint16_t h, uint32_t& size) {
   std::array<uint8_t, 64> hd{};
-  if (int r = ReadAt(pc, h, 0, hd.data(), 52)) return r == pc::kReadPastEnd ? kInvalidFormat : r;
+  if (int r = ReadAt(pc, h, 0, hd.data(), 52)) return Format(r);
   if (hd[0] != 0x7F || hd[1] != 'E' || hd[2] != 'L' || hd[3] != 'F') return kInvalidFormat;
   if ((hd[4] != kClass32 && hd[4] != kClass64) || (hd[5] != kLittle && hd[5] != kBig)) {
     return kInvalidFormat;
   }
   Layout l{hd[4] == kClass64, hd[5] == kBig};
   if (l.wide) {
-    if (int r = ReadAt(pc, h, 0, hd.data(), 64)) return r == pc::kReadPastEnd ? kInvalidFormat : r;
+    if (int r = ReadAt(pc, h, 0, hd.data(), 64)) return Format(r);
   }
   const int w = l.wide ? 8 : 4;
   const int base = 24;  // e_entry, the first field whose width depends on the class
@@ -83,7 +88,7 @@ int ReadImageSize(pc::Pc& pc, uint16_t h, uint32_t& size) {
   if (shoff != 0 && shnum == 0) {
     // More sections than the header field holds: the count is in section 0.
     std::array<uint8_t, 64> s0{};
-    if (int r = ReadAt(pc, h, shoff, s0.data(), l.wide ? 40 : 24)) return r;
+    if (int r = ReadAt(pc, h, shoff, s0.data(), l.wide ? 40 : 24)) return Format(r);
     shnum = Get(&s0[l.wide ? 32 : 20], w, l.big);
   }
   if (int r = TableExtent(pc, h, l, phoff, phnum, phentsize, false, end)) return r;

@@ -13,8 +13,8 @@ namespace vlx {
 inline constexpr int kInvalidFormat = 11;
 
 // The number of bytes the executable's headers, tables and sections cover.
-// Returns 0, a DOS code of a failed step, 100 when the file is shorter than its
-// headers claim, or kInvalidFormat.
+// Returns 0, the DOS code of a failed file step, or kInvalidFormat (also when
+// the file is shorter than its headers claim).
 int ReadImageSize(pc::Pc& pc, uint16_t handle, uint32_t& size);
 
 }  // namespace vlx

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   pc::LineHost host;
   pc::Pc machine(host);
+  host.Attach(&machine);
   for (int i = 1; i < argc; ++i) machine.args.emplace_back(argv[i]);
   for (char** e = environ; *e != nullptr; ++e) machine.environment.emplace_back(*e);
   machine.startedAs = argc > 0 ? argv[0] : "";

@@ -129,6 +129,10 @@ void LineHost::Delay(Pc&, uint32_t ms) {
 }
 
 void LineHost::ConsoleOut(std::string_view bytes) {
+  if (g_interrupt && pc_ != nullptr) {
+    g_interrupt = 0;
+    pc_->PushKey({3, 0x46});
+  }
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

@@ -30,6 +30,10 @@ class LineHost : public Host {
   uint8_t PrinterStatus() override { return kPrinterTimeout | kPrinterIoError; }
   int PrinterWrite(std::string_view) override { return 10; }  // write fault
 
+  // The PC this host serves, so that an interrupt taken while the program only
+  // writes reaches it as Ctrl-Break.
+  void Attach(Pc* pc) { pc_ = pc; }
+
   // Puts the terminal back as it was found (also done on fatal signals).
   void RestoreTerminal();
 
@@ -38,6 +42,7 @@ class LineHost : public Host {
   void ReadInput(int waitMs);
   void Hand(Pc& pc);
 
+  Pc* pc_ = nullptr;
   int fd_ = -1;  // the terminal, or standard input
   bool tty_ = false;
   bool raw_ = false;
