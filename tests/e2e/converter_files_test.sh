@@ -85,10 +85,10 @@ mkdir -p adir
 fail_case() {  # what, status, location, command...
   local what=$1 status=$2 where=$3
   shift 3
-  "$@" >out.bin 2>&1
+  "$@" >"$WORK/out.bin" 2>&1
   expect_eq "$what status" "$?" "$status"
-  printf '%s%sRuntime error %s at %s\r\n' "$BANNER" "$WORKING" "$status" "$where" >want.bin
-  expect_file "$what report" out.bin want.bin
+  printf '%s%sRuntime error %s at %s\r\n' "$BANNER" "$WORKING" "$status" "$where" >"$WORK/want.bin"
+  expect_file "$what report" "$WORK/out.bin" "$WORK/want.bin"
   expect_file "$what keeps README!.EXE" 'README!.EXE' earlier.exe
   ls | grep -q 'README!\.\$' && fail "$what left a spare file"
 }
@@ -102,7 +102,14 @@ if [ "$(id -u)" -ne 0 ]; then
   fail_case "unreadable text" 5 "open text" "$VELLUMX" notes.txt
   chmod 644 notes.txt
   mkdir ro && cp notes.txt earlier.exe ro/ && cp earlier.exe 'ro/README!.EXE' && chmod 555 ro
-  (cd ro && fail_case "unwritable folder" 5 "create output" "$VELLUMX" notes.txt)
+  cd ro && fail_case "unwritable folder" 5 "create output" "$VELLUMX" notes.txt
+  cd "$WORK" || exit 1
+elif [ -d /sys ] && ! touch /sys/vellumx-probe 2>/dev/null; then
+  # Permissions do not stop the superuser; a folder of the kernel's does.
+  (cd /sys && "$VELLUMX" "$WORK/notes.txt") >out.bin
+  expect_eq "unwritable folder status" "$?" 5
+  printf '%s%sRuntime error 5 at create output\r\n' "$BANNER" "$WORKING" >want.bin
+  expect_file "unwritable folder report" out.bin want.bin
 fi
 
 # Neither name: a renamed README!.EXE runs as the converter and copies only
