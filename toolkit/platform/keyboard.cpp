@@ -37,6 +37,8 @@ bool Pc::KeyAvailable() {
 }
 
 uint8_t Pc::ReadKey() {
+  // Taking a key is not waiting: a loop that drains the buffer does not block.
+  ++workOps_;
   if (pendingScan_ >= 0) {
     uint8_t s = static_cast<uint8_t>(pendingScan_);
     pendingScan_ = -1;
