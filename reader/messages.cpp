@@ -40,13 +40,16 @@ void ShowMessage(Reader& r, std::string_view text, bool wait) {
     tk::WriteText(r.tk, text);
   } else {
     const size_t len = text.size();
-    const std::string blank(len, ' ');
-    std::string rows[5];
-    rows[0] = "\xC9" + std::string(len, '\xCD') + "\xBB";
-    rows[1] = "\xBA" + blank + "\xBA";
-    rows[2] = "\xBA" + std::string(text) + "\xBA";
-    rows[3] = rows[1];
-    rows[4] = "\xC8" + std::string(len, '\xCD') + "\xBC";
+    auto boxRow = [len](char left, char fill, std::string_view middle, char right) {
+      std::string row(1, left);
+      row.append(middle.empty() ? std::string(len, fill) : std::string(middle));
+      row.push_back(right);
+      return row;
+    };
+    const std::string rows[5] = {boxRow('\xC9', '\xCD', {}, '\xBB'),
+                                 boxRow('\xBA', ' ', {}, '\xBA'), boxRow('\xBA', ' ', text, '\xBA'),
+                                 boxRow('\xBA', ' ', {}, '\xBA'),
+                                 boxRow('\xC8', '\xCD', {}, '\xBC')};
     pc.TextColor(0);
     pc.TextBackground(r.colours.StatusBackground);
     for (int i = 0; i < 5; ++i) {
