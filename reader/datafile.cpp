@@ -67,6 +67,8 @@ void ScanDataFile(Reader& r) {
     bool eof = TextEof(r, in);
     CheckIoStop(r);
     if (eof) break;
+    TextSkipPlainLines(in);
+    if (in.pos >= in.end) continue;
     const uint32_t pos = TextFilePosition(r, in);
     CheckIoStop(r);
     const int len = TextReadLine(r, in, line);

@@ -1,6 +1,8 @@
 // The data file as the scan sees it, and the directory it builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,63 @@ TEST(DatafileScan, BuildsTheDirectory) {
       {"empty file", "", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Scan(c.data), c.want) << c.what;
+}
+
+// The scan written the slow way: one line at a time over the whole text.
+std::vector<Entry> ReferenceScan(const std::string& d) {
+  std::vector<Entry> dir;
+  bool open = false;
+  size_t end = d.find('\x1A');
+  if (end == std::string::npos) end = d.size();
+  size_t pos = 0;
+  while (pos < end) {
+    size_t cr = d.find('\r', pos);
+    size_t stop = std::min(cr == std::string::npos ? end : cr, end);
+    std::string line = d.substr(pos, std::min<size_t>(stop - pos, 255));
+    size_t next = stop;
+    if (stop < end && d[stop] == '\r') {
+      ++next;
+      if (next < end && d[next] == '\n') ++next;
+    }
+    size_t p = line.find('\xFE');
+    if (p != std::string::npos) {
+      if (open) dir.back().length = static_cast<uint32_t>(pos + p - dir.back().start);
+      open = false;
+      size_t q = line.find('\xFE', p + 1);
+      if (q != std::string::npos) {
+        dir.push_back({line.substr(p + 1, q - p - 1), static_cast<uint32_t>(pos + q + 1), 0});
+        open = true;
+      }
+    }
+    pos = next;
+  }
+  if (open) dir.back().length = static_cast<uint32_t>(end - dir.back().start);
+  return dir;
+}
+
+TEST(DatafileScan, MatchesTheLineByLineReadingOnRandomText) {
+  std::mt19937 rng(99);
+  const char alphabet[] = {'\xFE', '\r', '\n', 'a', 'b', ' ', '\xFE', '\r', 'x'};
+  for (int round = 0; round < 30; ++round) {
+    size_t size = std::uniform_int_distribution<size_t>(0, 130000)(rng);
+    int zChance = round % 3 == 0 ? 200000 : 0;
+    int runChance = std::uniform_int_distribution<int>(1, 400)(rng);
+    std::string d;
+    while (d.size() < size) {
+      int k = std::uniform_int_distribution<int>(0, 1000000)(rng);
+      if (zChance && k < 3) {
+        d.push_back('\x1A');
+      } else if (k % runChance == 0) {
+        d += std::string(std::uniform_int_distribution<int>(1, 400)(rng), 'r');
+      } else {
+        char c = alphabet[k % sizeof alphabet];
+        // Every other round has markers only now and then, so plain lines run long.
+        if (round % 2 && c == '\xFE' && k > 2000) c = 'm';
+        d.push_back(c);
+      }
+    }
+    ASSERT_EQ(Scan(d), ReferenceScan(d)) << "round " << round;
+  }
 }
 
 TEST(DatafileScan, NamesOfZeroAnd253Characters) {
