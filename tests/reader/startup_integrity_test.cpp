@@ -66,15 +66,17 @@ TEST(StartupIntegrity, UnreadableFileIsNotCalledAltered) {
 }
 
 TEST(StartupIntegrity, StampToolRecordsWhatStartupChecks) {
-  const char* bin = std::getenv("KV_BIN_DIR");
-  if (!bin) GTEST_SKIP() << "KV_BIN_DIR not set";
+#ifndef KV_STAMP_TOOL
+  GTEST_SKIP() << "the stamp tool is not built";
+#else
   sim::SimPc sim;
   sim.WriteFile("KORVU.EXE", ProgramImage(false));
   EXPECT_TRUE(Altered(sim, sim.Path("KORVU.EXE")));
-  std::string cmd = std::string(bin) + "/korvu_stamp " + sim.Path("KORVU.EXE");
+  std::string cmd = std::string(KV_STAMP_TOOL) + " '" + sim.Path("KORVU.EXE") + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(sim.ReadFile("KORVU.EXE"), ProgramImage(true));
   EXPECT_FALSE(Altered(sim, sim.Path("KORVU.EXE")));
+#endif
 }
 
 TEST(StartupIntegrity, AlteredProgramWarnsAndEnds) {
