@@ -82,6 +82,7 @@ class SimHost : public Host {
     uint8_t a = 0, b = 0;
     uint32_t wait = 0;
     bool typeAhead = false;
+    bool glued = false;  // delivered with the event before it
   };
   struct FaultRule {
     FileOp op;
@@ -96,6 +97,7 @@ class SimHost : public Host {
   std::deque<Event> events_;
   uint32_t nextWait_ = 0;
   bool typeAhead_ = false;
+  bool typeAheadOnce_ = false;
   int idle_ = 0;
   uint64_t ms_ = 12ull * 3600 * 1000;  // noon
   std::vector<FaultRule> faults_;

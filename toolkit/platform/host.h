@@ -55,6 +55,8 @@ class Host {
   // (0, or a critical-error code such as 10 for a write fault).
   virtual uint8_t PrinterStatus() = 0;
   virtual int PrinterWrite(std::string_view bytes) = 0;
+  // The device "lpt1" was closed: the job is complete.
+  virtual int PrinterEndJob() { return 0; }
   virtual FileFault Fault(FileOp, const std::string& /*hostPath*/) { return {}; }
   // Heap capacity for the run.
   virtual size_t HeapCapacity() { return Heap::kDefaultCapacity; }

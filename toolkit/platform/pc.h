@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,7 @@ class Pc {
   Pc& operator=(const Pc&) = delete;
 
   Host& host() { return host_; }
+  Adapter adapter() const { return adapter_; }
 
   // --- Memory -----------------------------------------------------------
   // The screen memory of the adapter (0xB800 colour, 0xB000 monochrome). A
@@ -295,11 +297,14 @@ class Pc {
   OpenFile* FileFor(uint16_t handle);
 
   Host& host_;
+  Adapter adapter_ = Adapter::kVga;
+  bool screenAccessOk_ = true;
   std::array<uint8_t, kScreenBytes> screen_{};
   std::array<uint8_t, kScreenBytes> offscreen_{};  // a segment no display shows
   std::array<uint8_t, 256> bda_{};
   std::array<Vector, 256> vectors_{};
   std::vector<BiosKey> keys_;
+  int pendingScan_ = -1;
   std::vector<OpenFile> files_;
   std::string cwd_;
   uint32_t deliveredTicks_ = 0;
