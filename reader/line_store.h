@@ -40,4 +40,14 @@ void SplitIntoLines(Reader& r, const uint8_t* buffer, uint32_t count);
 void QueueKey(Reader& r, uint8_t c);
 void OpenArticle(Reader& r);
 
+// Loading steps: an empty store with its first table and block (false when
+// they cannot be had), the line-end convention from an article's first
+// buffer, and the end of the last line after the final buffer.
+bool StartLineStore(Reader& r);
+void DetectLineEnds(Reader& r, const uint8_t* buffer, uint32_t count);
+void FinishLineStore(Reader& r);
+// QueueKey that answers whether it read and dropped the key's second byte
+// itself (an extended key that would not fit).
+bool QueueKeyTook(Reader& r, uint8_t c);
+
 }  // namespace korvu

@@ -1,0 +1,237 @@
+#include "reader/line_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "reader/reader.h"
+
+namespace korvu {
+
+namespace {
+
+// Opens the next text block; false when storage cannot grow.
+bool NextBlock(Reader& r, LineStore& s) {
+  if (s.BlocksUsed >= kMaxTextBlocks) return false;
+  auto* block = r.pc.heap.AllocArray<uint8_t>(kTextBlockSize);
+  if (!block) return false;
+  if (s.BlocksUsed > 0) s.BlockLastLine[s.BlocksUsed - 1] = s.LineCount;
+  s.TextBlock[s.BlocksUsed++] = block;
+  s.BlockBytes = 0;
+  return true;
+}
+
+bool NextTable(Reader& r, LineStore& s) {
+  if (s.TablesUsed >= kMaxEndTables) return false;
+  auto* table = r.pc.heap.AllocArray<uint16_t>(kEndTableEntries);
+  if (!table) return false;
+  s.EndTable[s.TablesUsed++] = table;
+  s.TableEntries = 0;
+  return true;
+}
+
+// The splitter's state for one buffer, kept in locals and written back once.
+class Splitter {
+ public:
+  explicit Splitter(Reader& r) : r_(r), s_(r.lines) {
+    tabs_ = r.tk.settings.TabRejected;
+    raw_ = r.tk.settings.DirectScreen;
+  }
+
+  void Run(const uint8_t* p, const uint8_t* end) {
+    while (p < end && s_.MemoryAvailable) {
+      uint8_t b = *p;
+      if (s_.PendingCr) {
+        s_.PendingCr = false;
+        if (b == 0x0A) {
+          EndLine();
+          ++p;
+          continue;
+        }
+        StoreControl(0x0D, 'M');
+        continue;  // b is handled on the next round
+      }
+      if (b > 0x0D) {
+        p = CopyRun(p, end);
+        continue;
+      }
+      ++p;
+      Control(b);
+    }
+  }
+
+  // Ends the line being built (also used after the last buffer).
+  void EndLine() {
+    if (!s_.MemoryAvailable) return;
+    if (s_.TableEntries >= kEndTableEntries && !NextTable(r_, s_)) {
+      s_.MemoryAvailable = false;
+      return;
+    }
+    s_.EndTable[s_.TablesUsed - 1][s_.TableEntries++] = static_cast<uint16_t>(s_.BlockBytes);
+    ++s_.LineCount;
+    s_.LineChars = 0;
+  }
+
+ private:
+  // Copies ordinary bytes (above 0x0D) as one run, bounded by the line limit
+  // and the room left in the current block.
+  const uint8_t* CopyRun(const uint8_t* p, const uint8_t* end) {
+    if (s_.BlockBytes >= kTextBlockSize && !Grow()) return end;
+    size_t room = std::min<size_t>(kMaxLineLength - s_.LineChars, kTextBlockSize - s_.BlockBytes);
+    room = std::min<size_t>(room, end - p);
+    size_t n = 0;
+    while (n < room && p[n] > 0x0D) ++n;
+    std::memcpy(s_.TextBlock[s_.BlocksUsed - 1] + s_.BlockBytes, p, n);
+    s_.BlockBytes += static_cast<int>(n);
+    s_.LineChars += static_cast<int>(n);
+    if (s_.LineChars >= kMaxLineLength) EndLine();
+    return p + n;
+  }
+
+  void Control(uint8_t b) {
+    if (b == 0x0D) {
+      if (s_.CrEndsLine && s_.LfEndsLine) {
+        s_.PendingCr = true;
+      } else if (s_.CrEndsLine) {
+        EndLine();
+      } else {
+        StoreControl(0x0D, 'M');
+      }
+      return;
+    }
+    if (b == 0x09) {
+      if (tabs_) {
+        for (int i = 0; i < 8; ++i) Store(' ');
+      } else {
+        Store(0x09);
+      }
+      return;
+    }
+    if (b == 0x0A && !s_.CrEndsLine && s_.LfEndsLine) {
+      EndLine();
+      return;
+    }
+    if (b == 0x07) return StoreControl(b, 'G');
+    if (b == 0x08) return StoreControl(b, 'H');
+    if (b == 0x0A) return StoreControl(b, 'J');
+    Store(b);
+  }
+
+  // A control byte: unchanged when the screen is written directly, else as a
+  // caret pair.
+  void StoreControl(uint8_t b, char letter) {
+    if (raw_) return Store(b);
+    Store('^');
+    Store(static_cast<uint8_t>(letter));
+  }
+
+  bool Grow() {
+    if (!NextBlock(r_, s_)) {
+      s_.MemoryAvailable = false;
+      return false;
+    }
+    return true;
+  }
+
+  void Store(uint8_t c) {
+    if (!s_.MemoryAvailable) return;
+    if (s_.BlockBytes >= kTextBlockSize && !Grow()) return;
+    s_.TextBlock[s_.BlocksUsed - 1][s_.BlockBytes++] = c;
+    if (++s_.LineChars >= kMaxLineLength) EndLine();
+  }
+
+  Reader& r_;
+  LineStore& s_;
+  bool tabs_, raw_;
+};
+
+uint16_t EndOffset(const LineStore& s, int32_t n) {
+  int32_t i = n - 1;
+  return s.EndTable[i / kEndTableEntries][i % kEndTableEntries];
+}
+
+}  // namespace
+
+bool StartLineStore(Reader& r) {
+  LineStore& s = r.lines;
+  bool cr = s.CrEndsLine, lf = s.LfEndsLine;
+  s = LineStore{};
+  s.CrEndsLine = cr;
+  s.LfEndsLine = lf;
+  if (!NextTable(r, s) || !NextBlock(r, s)) {
+    s.MemoryAvailable = false;
+    return false;
+  }
+  return true;
+}
+
+void SplitIntoLines(Reader& r, const uint8_t* buffer, uint32_t count) {
+  if (r.lines.BlocksUsed == 0 || r.lines.TablesUsed == 0) return;
+  Splitter(r).Run(buffer, buffer + count);
+}
+
+void FinishLineStore(Reader& r) {
+  LineStore& s = r.lines;
+  if (!s.MemoryAvailable || s.BlocksUsed == 0) return;
+  if (s.LineChars > 0) Splitter(r).EndLine();
+  if (!s.MemoryAvailable) return;
+  s.BlockLastLine[s.BlocksUsed - 1] = s.LineCount;
+  s.PendingCr = false;
+}
+
+void DetectLineEnds(Reader& r, const uint8_t* buffer, uint32_t count) {
+  uint32_t pairs = 0, cr = 0, lf = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (buffer[i] == 0x0D) {
+      if (i + 1 < count && buffer[i + 1] == 0x0A) {
+        ++pairs;
+        ++i;
+      } else {
+        ++cr;
+      }
+    } else if (buffer[i] == 0x0A) {
+      ++lf;
+    }
+  }
+  LineStore& s = r.lines;
+  if (pairs == 0 && cr == 0 && lf == 0) {
+    s.CrEndsLine = s.LfEndsLine = false;
+  } else if ((pairs > cr && pairs > lf) || pairs > 5) {
+    s.CrEndsLine = s.LfEndsLine = true;
+  } else if (cr > lf) {
+    s.CrEndsLine = true;
+    s.LfEndsLine = false;
+  } else if (lf > cr) {
+    s.CrEndsLine = false;
+    s.LfEndsLine = true;
+  }
+}
+
+int32_t LineCount(const Reader& r) {
+  return r.lines.LineCount;
+}
+
+std::string LineText(Reader& r, int32_t n, bool whole) {
+  const LineStore& s = r.lines;
+  if (n < 1 || n > s.LineCount) return {};
+  int end = EndOffset(s, n);
+  if (end == 0) return {};
+  int start = n == 1 ? 1 : EndOffset(s, n - 1) + 1;
+  int k = s.BlocksUsed;
+  while (k > 1 && s.BlockLastLine[k - 2] >= n) --k;
+  std::string text;
+  const char* block = reinterpret_cast<const char*>(s.TextBlock[k - 1]);
+  if (start > 32000 && end < 260 && k > 1) {
+    const char* prev = reinterpret_cast<const char*>(s.TextBlock[k - 2]);
+    if (start <= kTextBlockSize) text.assign(prev + start - 1, kTextBlockSize - start + 1);
+    text.append(block, end);
+  } else if (end >= start) {
+    text.assign(block + start - 1, end - start + 1);
+  }
+  if (whole) return text;
+  size_t left = r.view.LeftColumn;
+  if (left < 1) left = 1;
+  if (left > text.size()) return {};
+  return text.substr(left - 1, 80);
+}
+
+}  // namespace korvu
