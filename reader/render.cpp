@@ -8,7 +8,7 @@
 
 namespace korvu {
 
-void StopForMemory(Reader& r);
+[[noreturn]] void StopForMemory(Reader& r);
 
 namespace {
 
