@@ -61,7 +61,7 @@ void WriteRows(Reader& r) {
       RenderLine(r, s, true, v.LeftColumn, columns);
       if (columns < pc::kColumns) tk::WriteText(r.tk, tk::Spaces(pc::kColumns - columns));
     } else {
-      tk::WriteText(r.tk, s);
+      WriteConsoleText(r, s);
       if (s.size() < pc::kColumns)
         tk::WriteText(r.tk, tk::Spaces(pc::kColumns - static_cast<int>(s.size())));
     }

@@ -5,7 +5,9 @@
 namespace korvu {
 
 [[noreturn]] void StopForMemory(Reader& r);
-void StopForMemory(Reader& r) { r.pc.EndProgram(0); }
+void StopForMemory(Reader& r) {
+  r.pc.EndProgram(0);
+}
 
 void SetBlinkMode(Reader&, uint8_t) {}
 

@@ -20,7 +20,10 @@ struct Renderer {
   explicit Renderer(bool direct = true) {
     r.tk.settings.DirectScreen = direct;
     r.pc.console.textAttr = 0x0B;
-    // A marker in every cell shows what was written and what was not.
+    Mark();
+  }
+  // A marker in every cell shows what was written and what was not.
+  void Mark() {
     for (int row = 1; row <= 25; ++row)
       for (int c = 1; c <= 80; ++c) r.pc.PokeCell(c, row, '.', 0x07);
   }
@@ -91,6 +94,16 @@ TEST_P(BothPaths, LongLineIsCutAtEightyColumnsAndTheCursorMovesToTheNextRow) {
   EXPECT_EQ(t.sim.Row(6), kUntouched);
   EXPECT_EQ(t.sim.CursorColumn(), 1);
   EXPECT_EQ(t.sim.CursorRow(), 6);
+}
+
+TEST_P(BothPaths, ControlBytesMadeByCodesShowAsGlyphsInTheirRow) {
+  Renderer t(GetParam());
+  std::string line = "a" + M + "ASC010b" + M + "ASC013" + M + "ASC007" + M + "ASC008c";
+  EXPECT_EQ(t.Show(line), 7);
+  EXPECT_EQ(t.sim.Row(5).substr(0, 8), "a\nb\r\a\bc.");
+  EXPECT_EQ(t.sim.Row(6), kUntouched);
+  EXPECT_EQ(t.sim.CursorColumn(), 8);
+  EXPECT_EQ(t.sim.CursorRow(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, BothPaths, ::testing::Values(true, false),
@@ -229,9 +242,10 @@ TEST(RenderMarkup, WithoutDisplayNothingOnScreenOrInTheLinksChanges) {
 TEST(RenderMarkup, EveryCodeByteStaysWithinItsRow) {
   // Each byte value after the markup byte, at several left columns: nothing
   // is written outside the row and never more than 80 columns.
+  Renderer t;
   for (int code = 0; code < 256; ++code) {
     for (uint16_t left : {1, 40, 200, 255}) {
-      Renderer t;
+      t.Mark();
       std::string line;
       while (line.size() < 250) line += M + static_cast<char>(code) + "xyzw";
       line.resize(255);
