@@ -1,8 +1,10 @@
 // The article directory of the data file and the file buffer it is read with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korvu {
 
@@ -27,6 +29,9 @@ struct ArticleDirectory {
 };
 
 inline constexpr uint32_t kFileBufferSize = 40960;
+// Host paths are longer than DOS's 80 characters; they are never cut shorter
+// than this, so a cut path does not name another file.
+inline constexpr size_t kPathMax = 255;
 
 struct DataFileState {
   ArticleDirectory Directory;
@@ -34,8 +39,17 @@ struct DataFileState {
   std::string ProgramDirectory;   // at most 80 characters
   uint8_t* FileBuffer = nullptr;  // kFileBufferSize bytes
   int DataHandle = -1;            // open data file, -1 when closed
+  // Size and DOS time stamp of the data file as LocateDataFile found it.
+  uint32_t DataFileSize = 0, DataFileTime = 0;
 };
 
 ArticleEntry* FindArticle(Reader& r, std::string_view name);
+// Leaves an existing, non-empty file in DataFilePath or ends the program.
+void LocateDataFile(Reader& r);
+// Builds the directory from DataFilePath and expands that path.
+void ScanDataFile(Reader& r);
+// Opens the data file at the entry's text; false (after asking for the disk)
+// when it cannot be opened, and the caller tries again.
+bool OpenDataFile(Reader& r, const ArticleEntry& entry, uint32_t& toRead);
 
 }  // namespace korvu

@@ -26,4 +26,11 @@ struct ColourScheme {
 
 inline constexpr ColourScheme kBlackAndWhite{0x7000, 0x0F00, 15, 7, 15};
 
+struct Reader;
+// Whether the switch character occurs in either switch string.
+bool SwitchSet(const Reader& r, char c);
+// Start-up steps 8 to 10: the switch strings from the command line and KESP,
+// the data file named on the command line, and the settings they select.
+void ReadSwitches(Reader& r);
+
 }  // namespace korvu

@@ -14,3 +14,8 @@ uint8_t ScreenCharAt(Reader& r, int column, int row);
 void ScreenAccessTest(Reader& r);
 
 }  // namespace korvu
+
+namespace korvu {
+// The text mode in force, with 0x100 added for a 43- or 50-line variant.
+uint16_t CurrentTextMode(Reader& r);
+}  // namespace korvu

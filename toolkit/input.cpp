@@ -42,9 +42,13 @@ void DetectMouse(Toolkit& t) {
   Mouse(t, 8, 0, 0, static_cast<uint16_t>(last));
 }
 
-void ShowMouse(Toolkit& t) { Mouse(t, 1); }
+void ShowMouse(Toolkit& t) {
+  Mouse(t, 1);
+}
 
-void HideMouse(Toolkit& t) { Mouse(t, 2); }
+void HideMouse(Toolkit& t) {
+  Mouse(t, 2);
+}
 
 void MousePosition(Toolkit& t, int& column, int& row) {
   pc::Regs r = Mouse(t, 3);
@@ -57,8 +61,10 @@ void MoveMouse(Toolkit& t, int column, int row) {
 }
 
 void SetMouseWindow(Toolkit& t, int firstColumn, int lastColumn, int firstRow, int lastRow) {
-  Mouse(t, 7, 0, static_cast<uint16_t>((firstColumn - 1) * 8), static_cast<uint16_t>((lastColumn - 1) * 8));
-  Mouse(t, 8, 0, static_cast<uint16_t>((firstRow - 1) * 8), static_cast<uint16_t>((lastRow - 1) * 8));
+  Mouse(t, 7, 0, static_cast<uint16_t>((firstColumn - 1) * 8),
+        static_cast<uint16_t>((lastColumn - 1) * 8));
+  Mouse(t, 8, 0, static_cast<uint16_t>((firstRow - 1) * 8),
+        static_cast<uint16_t>((lastRow - 1) * 8));
 }
 
 bool TakeMousePress(Toolkit& t) {

@@ -12,7 +12,9 @@ void WriteChar(Toolkit& t, uint8_t c) {
   WriteText(t, std::string_view(&ch, 1));
 }
 
-void NewLine(Toolkit& t) { WriteText(t, "\r\n"); }
+void NewLine(Toolkit& t) {
+  WriteText(t, "\r\n");
+}
 
 void Beep(Toolkit& t) {
   if (!t.settings.Quiet) WriteChar(t, 7);
@@ -56,10 +58,16 @@ std::string TrimLeft(std::string_view s) {
   return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
 }
 
-void SetCursorShape(Toolkit& t, uint16_t shape) { t.pc.SetCursorShapeBios(shape); }
+void SetCursorShape(Toolkit& t, uint16_t shape) {
+  t.pc.SetCursorShapeBios(shape);
+}
 
-void HideCursor(Toolkit& t) { SetCursorShape(t, 0x2020); }
+void HideCursor(Toolkit& t) {
+  SetCursorShape(t, 0x2020);
+}
 
-uint16_t GetCursorShape(Toolkit& t) { return t.pc.CursorShapeBios(); }
+uint16_t GetCursorShape(Toolkit& t) {
+  return t.pc.CursorShapeBios();
+}
 
 }  // namespace tk

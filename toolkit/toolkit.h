@@ -53,6 +53,9 @@ struct Toolkit {
   bool ClockGuard = false;
   // Opaque slot for the program that owns this toolkit (the reader's state).
   void* owner = nullptr;
+  // The toolkit's exit step: the chain link before it and the cursor shape to restore.
+  pc::ExitLink SavedExit;
+  uint16_t SavedCursorShape = 0;
 };
 
 }  // namespace tk

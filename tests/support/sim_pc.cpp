@@ -29,7 +29,9 @@ SimPc::~SimPc() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-void SimPc::SetArgs(std::vector<std::string> args) { pc_->args = std::move(args); }
+void SimPc::SetArgs(std::vector<std::string> args) {
+  pc_->args = std::move(args);
+}
 
 void SimPc::SetEnv(const std::string& name, const std::string& value) {
   auto& env = pc_->environment;
@@ -69,7 +71,9 @@ std::string SimPc::ReadFile(const std::string& name) const {
   return s.str();
 }
 
-bool SimPc::Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+bool SimPc::Exists(const std::string& name) const {
+  return std::filesystem::exists(Path(name));
+}
 
 std::string SimPc::Row(int row) const {
   std::string s(pc::kColumns, ' ');
@@ -77,7 +81,9 @@ std::string SimPc::Row(int row) const {
   return s;
 }
 
-std::string SimPc::RowUtf8(int row) const { return pc::Cp437ToUtf8(Row(row)); }
+std::string SimPc::RowUtf8(int row) const {
+  return pc::Cp437ToUtf8(Row(row));
+}
 
 std::string SimPc::Text() const {
   std::string out;
@@ -90,8 +96,12 @@ std::string SimPc::Text() const {
   return out;
 }
 
-uint8_t SimPc::Char(int col, int row) const { return pc_->CellChar(col, row); }
-uint8_t SimPc::Attr(int col, int row) const { return pc_->CellAttr(col, row); }
+uint8_t SimPc::Char(int col, int row) const {
+  return pc_->CellChar(col, row);
+}
+uint8_t SimPc::Attr(int col, int row) const {
+  return pc_->CellAttr(col, row);
+}
 
 std::string SimPc::AttrRow(int row) const {
   std::string s(pc::kColumns, '\0');
@@ -99,8 +109,14 @@ std::string SimPc::AttrRow(int row) const {
   return s;
 }
 
-int SimPc::CursorColumn() const { return (pc_->BdaWord(pc::bda::kCursorPos) & 0xFF) + 1; }
-int SimPc::CursorRow() const { return (pc_->BdaWord(pc::bda::kCursorPos) >> 8) + 1; }
-uint16_t SimPc::CursorShape() const { return pc_->BdaWord(pc::bda::kCursorShape); }
+int SimPc::CursorColumn() const {
+  return (pc_->BdaWord(pc::bda::kCursorPos) & 0xFF) + 1;
+}
+int SimPc::CursorRow() const {
+  return (pc_->BdaWord(pc::bda::kCursorPos) >> 8) + 1;
+}
+uint16_t SimPc::CursorShape() const {
+  return pc_->BdaWord(pc::bda::kCursorShape);
+}
 
 }  // namespace sim

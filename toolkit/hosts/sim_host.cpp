@@ -11,27 +11,41 @@ SimHost& SimHost::Add(Event e) {
   e.wait = nextWait_;
   e.typeAhead = typeAhead_;
   e.glued = typeAheadOnce_;
-  if (e.glued) e.wait = 0;
-  else nextWait_ = 0;
+  if (e.glued)
+    e.wait = 0;
+  else
+    nextWait_ = 0;
   events_.push_back(e);
   return *this;
 }
 
-SimHost& SimHost::Key(uint8_t ch, uint8_t scanCode) { return Add({Kind::kKey, ch, scanCode}); }
+SimHost& SimHost::Key(uint8_t ch, uint8_t scanCode) {
+  return Add({Kind::kKey, ch, scanCode});
+}
 
 SimHost& SimHost::Keys(std::string_view chars) {
   for (char c : chars) Key(static_cast<uint8_t>(c));
   return *this;
 }
 
-SimHost& SimHost::Ext(uint8_t scanCode) { return Key(0, scanCode); }
-SimHost& SimHost::AltLetter(char letter) { return Key(0, scan::LetterScan(letter)); }
-SimHost& SimHost::CtrlBreak() { return Key(3, scan::kBreak); }
+SimHost& SimHost::Ext(uint8_t scanCode) {
+  return Key(0, scanCode);
+}
+SimHost& SimHost::AltLetter(char letter) {
+  return Key(0, scan::LetterScan(letter));
+}
+SimHost& SimHost::CtrlBreak() {
+  return Key(3, scan::kBreak);
+}
 SimHost& SimHost::MoveTo(int column, int row) {
   return Add({Kind::kMove, static_cast<uint8_t>(column), static_cast<uint8_t>(row)});
 }
-SimHost& SimHost::Press(int button) { return Add({Kind::kPress, static_cast<uint8_t>(button)}); }
-SimHost& SimHost::Release(int button) { return Add({Kind::kRelease, static_cast<uint8_t>(button)}); }
+SimHost& SimHost::Press(int button) {
+  return Add({Kind::kPress, static_cast<uint8_t>(button)});
+}
+SimHost& SimHost::Release(int button) {
+  return Add({Kind::kRelease, static_cast<uint8_t>(button)});
+}
 
 SimHost& SimHost::Click(int column, int row, int button) {
   MoveTo(column, row);
@@ -116,7 +130,9 @@ void SimHost::Delay(Pc&, uint32_t ms) {
   ms_ += ms;
 }
 
-void SimHost::Tone(unsigned hz) { tones.emplace_back(hz, Ticks()); }
+void SimHost::Tone(unsigned hz) {
+  tones.emplace_back(hz, Ticks());
+}
 
 int SimHost::PrinterWrite(std::string_view bytes) {
   if (printerError_) return printerError_;

@@ -22,15 +22,21 @@ constexpr int kMaxHandles = 15;  // FILES=20 less the five standard handles
 
 int DosCode(int e) {
   switch (e) {
-    case ENOENT: return kFileNotFound;
+    case ENOENT:
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
+    case ELOOP:
+      return kPathNotFound;
     case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case ENOSPC: return kDiskFull;
-    case EIO: return kDiskReadError;
-    default: return kAccessDenied;
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOSPC:
+      return kDiskFull;
+    case EIO:
+      return kDiskReadError;
+    default:
+      return kAccessDenied;
   }
 }
 
@@ -41,7 +47,9 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-bool SameBlind(std::string_view a, std::string_view b) { return a.size() == b.size() && Upper(a) == Upper(b); }
+bool SameBlind(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && Upper(a) == Upper(b);
+}
 
 bool IsDir(const std::string& p) {
   struct stat st;
@@ -93,7 +101,8 @@ bool MatchWild(std::string_view pat, std::string_view name) {
       return false;
     }
   }
-  while (p < pat.size() && (pat[p] == '*' || pat[p] == '?' || (pat[p] == '.' && p + 1 == pat.size())))
+  while (p < pat.size() &&
+         (pat[p] == '*' || pat[p] == '?' || (pat[p] == '.' && p + 1 == pat.size())))
     ++p;
   return p == pat.size();
 }
@@ -185,7 +194,8 @@ int Pc::NewHandle(OpenFile f, uint16_t& handle) {
 }
 
 OpenFile* Pc::FileFor(uint16_t handle) {
-  if (handle < kFirstHandle || handle - kFirstHandle >= static_cast<int>(files_.size())) return nullptr;
+  if (handle < kFirstHandle || handle - kFirstHandle >= static_cast<int>(files_.size()))
+    return nullptr;
   OpenFile& f = files_[handle - kFirstHandle];
   return f.fd >= 0 || f.device ? &f : nullptr;
 }
@@ -293,7 +303,9 @@ int Pc::Seek(uint16_t handle, int64_t offset, SeekFrom from, uint32_t& pos) {
   if (!f) return ioResult = kInvalidHandle;
   if (f->device) return ioResult = 0;
   if (int e = FaultFor(static_cast<int>(FileOp::kSeek), f->path, nullptr)) return ioResult = e;
-  int whence = from == SeekFrom::kStart ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
+  int whence = from == SeekFrom::kStart     ? SEEK_SET
+               : from == SeekFrom::kCurrent ? SEEK_CUR
+                                            : SEEK_END;
   off_t r = ::lseek(f->fd, static_cast<off_t>(offset), whence);
   if (r < 0) return ioResult = 25;  // seek error
   pos = static_cast<uint32_t>(r);
@@ -375,7 +387,8 @@ int Pc::SetDeviceInfo(uint16_t handle, uint16_t info) {
 int Pc::FindFirst(std::string_view pattern, uint8_t mask, FindResult& out) {
   std::string pat(pattern);
   size_t slash = pat.rfind('/');
-  std::string dirPart = slash == std::string::npos ? "." : (slash == 0 ? "/" : pat.substr(0, slash));
+  std::string dirPart =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : pat.substr(0, slash));
   std::string namePat = slash == std::string::npos ? pat : pat.substr(slash + 1);
   std::string dir;
   int err;

@@ -6,7 +6,8 @@ namespace pc {
 std::string Pc::GetEnv(std::string_view name) const {
   for (const std::string& e : environment) {
     size_t eq = e.find('=');
-    if (eq != std::string::npos && std::string_view(e).substr(0, eq) == name) return e.substr(eq + 1);
+    if (eq != std::string::npos && std::string_view(e).substr(0, eq) == name)
+      return e.substr(eq + 1);
   }
   return "";
 }

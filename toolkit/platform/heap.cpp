@@ -4,7 +4,9 @@ namespace pc {
 
 namespace {
 constexpr size_t kChunk = 256 * 1024;
-size_t Round(size_t n) { return (n + 15) & ~size_t{15}; }
+size_t Round(size_t n) {
+  return (n + 15) & ~size_t{15};
+}
 }  // namespace
 
 void* Heap::Alloc(size_t bytes) {

@@ -5,7 +5,9 @@
 
 namespace pc {
 
-void Pc::MouseDriverHandler(void* ctx, Regs& r) { static_cast<Pc*>(ctx)->MouseDriverCall(r); }
+void Pc::MouseDriverHandler(void* ctx, Regs& r) {
+  static_cast<Pc*>(ctx)->MouseDriverCall(r);
+}
 
 void Pc::MouseCall(Regs& r) {
   Poll();

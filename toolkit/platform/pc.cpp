@@ -46,7 +46,9 @@ Pc::~Pc() {
     if (f.fd >= 0) ::close(f.fd);
 }
 
-uint16_t Pc::BdaWord(int off) const { return bda_[off] | (bda_[off + 1] << 8); }
+uint16_t Pc::BdaWord(int off) const {
+  return bda_[off] | (bda_[off + 1] << 8);
+}
 uint32_t Pc::BdaDword(int off) const {
   return BdaWord(off) | (static_cast<uint32_t>(BdaWord(off + 2)) << 16);
 }
@@ -97,7 +99,9 @@ void Pc::Interrupt(uint8_t n, Regs& r) {
 
 void Pc::IretHandler(void*, Regs&) {}
 
-bool Pc::BlinkEnabled() const { return (BdaByte(bda::kModeControl) & 0x20) != 0; }
+bool Pc::BlinkEnabled() const {
+  return (BdaByte(bda::kModeControl) & 0x20) != 0;
+}
 
 // --- Time ----------------------------------------------------------------
 
@@ -132,10 +136,16 @@ void Pc::Delay(uint32_t ms) {
   Poll();
 }
 
-void Pc::Sound(unsigned hz) { host_.Tone(hz); }
-void Pc::NoSound() { host_.ToneOff(); }
+void Pc::Sound(unsigned hz) {
+  host_.Tone(hz);
+}
+void Pc::NoSound() {
+  host_.ToneOff();
+}
 
-uint8_t Pc::PrinterStatus() { return host_.PrinterStatus(); }
+uint8_t Pc::PrinterStatus() {
+  return host_.PrinterStatus();
+}
 
 // --- Ending --------------------------------------------------------------
 

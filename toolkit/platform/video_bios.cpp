@@ -6,7 +6,9 @@
 
 namespace pc {
 
-void Pc::BiosVideoHandler(void* ctx, Regs& r) { static_cast<Pc*>(ctx)->BiosVideo(r); }
+void Pc::BiosVideoHandler(void* ctx, Regs& r) {
+  static_cast<Pc*>(ctx)->BiosVideo(r);
+}
 
 void Pc::BiosVideo(Regs& r) {
   bool egaVga = adapter_ == Adapter::kEga || adapter_ == Adapter::kVga;

@@ -1,0 +1,120 @@
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "reader/messages.h"
+#include "reader/reader.h"
+#include "reader/text_input.h"
+#include "toolkit/edit_line.h"
+#include "toolkit/file_tests.h"
+#include "toolkit/output.h"
+
+namespace korvu {
+
+namespace {
+
+std::string CutPath(std::string_view s) {
+  return std::string(s.substr(0, kPathMax));
+}
+
+ArticleEntry* NewEntry(Reader& r) {
+  void* mem = r.pc.heap.Alloc(sizeof(ArticleEntry));
+  if (!mem) StopForMemory(r);
+  return new (mem) ArticleEntry();
+}
+
+}  // namespace
+
+ArticleEntry* FindArticle(Reader& r, std::string_view name) {
+  for (ArticleEntry* e = r.data.Directory.First; e; e = e->Next)
+    if (e->NameView() == name) return e;
+  return nullptr;
+}
+
+void LocateDataFile(Reader& r) {
+  DataFileState& d = r.data;
+  d.DataFilePath = CutPath(r.sw.CommandFileName.empty() ? d.ProgramDirectory + "EKLA.DAT"
+                                                        : r.sw.CommandFileName);
+  for (;;) {
+    pc::FindResult found;
+    if (tk::FileExists(r.tk, d.DataFilePath, &found) && found.size != 0) {
+      d.DataFileSize = found.size;
+      d.DataFileTime = found.time;
+      return;
+    }
+    ShowMessage(r, "Ekla text file " + d.DataFilePath + " not found or empty", false);
+    tk::WriteText(r.tk, "Filename with path of Ekla data? [ESC=DOS]: ");
+    uint8_t escape = 1;  // Esc leaves at once
+    d.DataFilePath = CutPath(tk::EditLine(r.tk, "", 75, tk::InputKind::Printable, true, escape));
+  }
+}
+
+void ScanDataFile(Reader& r) {
+  DataFileState& d = r.data;
+  pc::Pc& pc = r.pc;
+  ShowMessage(r, "Reading Ekla data from " + d.DataFilePath, false);
+  TextInput in;
+  pc.Open(d.DataFilePath, pc::kReadOnly, in.handle);
+  CheckIoStop(r);
+  std::string full;
+  int err = 0;
+  if (pc.ResolvePath(d.DataFilePath, full, err, false)) d.DataFilePath = CutPath(full);
+  in.buf = d.FileBuffer;
+  ArticleDirectory& dir = d.Directory;
+  uint8_t line[255];
+  for (;;) {
+    bool eof = TextEof(r, in);
+    CheckIoStop(r);
+    if (eof) break;
+    const uint32_t pos = TextFilePosition(r, in);
+    CheckIoStop(r);
+    const int len = TextReadLine(r, in, line);
+    CheckIoStop(r);
+    auto* first = static_cast<uint8_t*>(std::memchr(line, 0xFE, len));
+    if (!first) continue;
+    const uint32_t p = static_cast<uint32_t>(first - line) + 1;
+    if (dir.Last) dir.Last->Length = pos + p - 1 - dir.Last->Start;
+    auto* second = static_cast<uint8_t*>(std::memchr(first + 1, 0xFE, len - p));
+    if (!second) continue;  // a lone marker ends the article before it, starts none
+    ArticleEntry* e = NewEntry(r);
+    const uint32_t q = static_cast<uint32_t>(second - line) + 1;
+    const uint32_t nameLen = q - p - 1;
+    e->Name = r.pc.heap.AllocArray<uint8_t>(nameLen + 1);
+    if (!e->Name) StopForMemory(r);
+    e->Name[0] = static_cast<uint8_t>(nameLen);
+    std::memcpy(e->Name + 1, first + 1, nameLen);
+    e->Start = pos + q;
+    if (dir.Last) {
+      dir.Last->Next = e;
+    } else {
+      dir.First = e;
+    }
+    dir.Last = e;
+  }
+  const uint32_t pos = TextFilePosition(r, in);
+  if (dir.Last && dir.Last->Name && dir.Last->Length == 0) dir.Last->Length = pos - dir.Last->Start;
+  pc.Close(in.handle);
+  CheckIoStop(r);
+}
+
+bool OpenDataFile(Reader& r, const ArticleEntry& entry, uint32_t& toRead) {
+  DataFileState& d = r.data;
+  pc::Pc& pc = r.pc;
+  uint16_t h = 0;
+  pc.Open(d.DataFilePath, pc::kReadOnly, h);
+  CheckIoContinue(r);
+  if (r.LastErrorCode != 0) {
+    tk::WriteText(r.tk, "\r\nInsert disk with file " + d.DataFilePath + ", please!");
+    WaitForContinue(r);
+    tk::WriteText(r.tk, "\r\n");
+    return false;
+  }
+  d.DataHandle = h;  // closed by the exit handler if the load is cut short
+  toRead = entry.Length;
+  uint32_t at = 0;
+  pc.Seek(h, entry.Start, pc::SeekFrom::kStart, at);
+  CheckIoStop(r);
+  return true;
+}
+
+}  // namespace korvu

@@ -1,0 +1,25 @@
+// The data file read as text through FileBuffer: lines end at CR (an LF right
+// after it belongs to the line end), Ctrl-Z ends the text, and only the first
+// 255 characters of a line are kept.
+#pragma once
+
+#include <cstdint>
+
+namespace korvu {
+
+struct Reader;
+
+struct TextInput {
+  uint16_t handle = 0;
+  uint8_t* buf = nullptr;
+  uint32_t pos = 0, end = 0;
+  uint32_t osPos = 0;  // the file's position after the last fill
+  bool atEnd = false;  // nothing more in the file
+};
+
+bool TextEof(Reader& r, TextInput& in);
+// Reads one line; the kept characters go to line, their count is returned.
+int TextReadLine(Reader& r, TextInput& in, uint8_t (&line)[255]);
+uint32_t TextFilePosition(Reader& r, TextInput& in);
+
+}  // namespace korvu
