@@ -3,12 +3,11 @@
 #include <cstring>
 #include <new>
 
+#include "reader/messages.h"
 #include "reader/reader.h"
 #include "toolkit/output.h"
 
 namespace korvu {
-
-[[noreturn]] void StopForMemory(Reader& r);
 
 namespace {
 
