@@ -62,10 +62,13 @@ void ScanDataFile(Reader& r) {
   in.buf = d.FileBuffer;
   ArticleDirectory& dir = d.Directory;
   uint8_t line[255];
+  bool open = false;  // the last entry's length is not settled yet
   for (;;) {
     bool eof = TextEof(r, in);
     CheckIoStop(r);
     if (eof) break;
+    TextSkipPlainLines(in);
+    if (in.pos >= in.end) continue;
     const uint32_t pos = TextFilePosition(r, in);
     CheckIoStop(r);
     const int len = TextReadLine(r, in, line);
@@ -73,7 +76,10 @@ void ScanDataFile(Reader& r) {
     auto* first = static_cast<uint8_t*>(std::memchr(line, 0xFE, len));
     if (!first) continue;
     const uint32_t p = static_cast<uint32_t>(first - line) + 1;
-    if (dir.Last) dir.Last->Length = pos + p - 1 - dir.Last->Start;
+    // The first marker line after an article ends it, a lone marker included;
+    // a later header must not stretch it over the unreachable bytes between.
+    if (open) dir.Last->Length = pos + p - 1 - dir.Last->Start;
+    open = false;
     auto* second = static_cast<uint8_t*>(std::memchr(first + 1, 0xFE, len - p));
     if (!second) continue;  // a lone marker ends the article before it, starts none
     ArticleEntry* e = NewEntry(r);
@@ -90,9 +96,10 @@ void ScanDataFile(Reader& r) {
       dir.First = e;
     }
     dir.Last = e;
+    open = true;
   }
   const uint32_t pos = TextFilePosition(r, in);
-  if (dir.Last && dir.Last->Name && dir.Last->Length == 0) dir.Last->Length = pos - dir.Last->Start;
+  if (open) dir.Last->Length = pos - dir.Last->Start;
   pc.Close(in.handle);
   CheckIoStop(r);
 }

@@ -2,12 +2,32 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "reader/reader.h"
 
 namespace korvu {
 
 namespace {
+
+// The first byte in [p, p + n) that is a or b, or nullptr.
+const uint8_t* FindEither(const uint8_t* p, size_t n, uint8_t a, uint8_t b) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+  const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+    if (m) return p + i + __builtin_ctz(static_cast<unsigned>(m));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == a || p[i] == b) return p + i;
+  return nullptr;
+}
 
 bool Fill(Reader& r, TextInput& in) {
   if (in.atEnd) return false;
@@ -35,6 +55,25 @@ bool Fill(Reader& r, TextInput& in) {
 bool TextEof(Reader& r, TextInput& in) {
   if (in.pos >= in.end && !Fill(r, in)) return true;
   return in.buf[in.pos] == 0x1A;
+}
+
+void TextSkipPlainLines(TextInput& in) {
+  if (in.pos >= in.end) return;
+  const uint8_t* b = in.buf;
+  const uint8_t* from = b + in.pos;
+  size_t avail = in.end - in.pos;
+  const uint8_t* stop = FindEither(from, avail, 0xFE, 0x1A);
+  const size_t scope = stop ? static_cast<size_t>(stop - from) : avail;
+  auto* cr = static_cast<const uint8_t*>(memrchr(from, 0x0D, scope));
+  if (!cr) return;  // still in the first line
+  uint32_t next = static_cast<uint32_t>(cr - b) + 1;
+  if (next >= in.end) {
+    // The line end may go on in the next buffer: leave its CR to TextReadLine.
+    in.pos = next - 1;
+    return;
+  }
+  if (b[next] == 0x0A) ++next;
+  in.pos = next;
 }
 
 uint32_t TextFilePosition(Reader&, TextInput& in) {

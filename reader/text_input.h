@@ -21,5 +21,8 @@ bool TextEof(Reader& r, TextInput& in);
 // Reads one line; the kept characters go to line, their count is returned.
 int TextReadLine(Reader& r, TextInput& in, uint8_t (&line)[255]);
 uint32_t TextFilePosition(Reader& r, TextInput& in);
+// Moves over whole lines of the buffered text that hold neither a header
+// marker nor Ctrl-Z, so that only lines that matter are read one by one.
+void TextSkipPlainLines(TextInput& in);
 
 }  // namespace korvu
