@@ -60,8 +60,8 @@ void Scroll(benchmark::State& state, uint8_t scan, int keys, bool markup, bool d
   Scroller s(direct);
   for (auto _ : state) s.Run(state, scan, keys, markup);
   state.SetItemsProcessed(state.iterations() * keys);
-  state.counters["us_per_key"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * keys) * 1e-6,
+  state.counters["time_per_key"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * keys),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
