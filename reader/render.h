@@ -4,15 +4,23 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "toolkit/platform/heap.h"
 
 namespace korvu {
 
 struct Reader;
 
+// The markup bytes of an article line.
+inline constexpr uint8_t kMarkupByte = 0xF8;
+
+// One crosslink on one screen row. The record and its Target bytes live on
+// the heap after the page mark, so the whole page's links go in one release.
 struct LinkSpan {
   uint8_t StartColumn = 0;
   uint8_t EndColumn = 0;
-  std::string Target;
+  std::string_view Target;
   LinkSpan* Next = nullptr;
 };
 
@@ -20,9 +28,25 @@ inline constexpr int kTextRows = 23;  // screen rows 2..24
 
 struct RowLinksState {
   std::array<LinkSpan*, kTextRows> RowLinks{};  // index 0 is screen row 2
+  bool PageMarkTaken = false;                   // some LinkSpan was allocated after PageMark
+  pc::Heap::Mark PageMark;
 };
 
+// Turns line into its visible text in place; with display also writes it at
+// the cursor from visible column leftColumn, at most 80 columns, and records
+// the row's crosslinks. columns gets the number of columns written.
 void RenderLine(Reader& r, std::string& line, bool display, uint16_t leftColumn, uint16_t& columns);
+// Writes s at the cursor in the current attribute; textRow follows the cursor
+// on the direct path.
+void WriteSegment(Reader& r, std::string_view s, int& textRow);
+// Console output that shows the bytes the console acts on (bell, backspace,
+// line feed, carriage return) as their glyphs, so a row stays a row.
+void WriteConsoleText(Reader& r, std::string_view s);
 void ClearRowLinks(Reader& r);
+// Forgets every LinkSpan without releasing memory: for when the heap was
+// already released below them.
+void ForgetRowLinks(Reader& r);
+// The row's first crosslink, or none; row is a screen row.
+LinkSpan* RowLinksOf(Reader& r, int row);
 
 }  // namespace korvu

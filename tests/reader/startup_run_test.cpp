@@ -15,6 +15,7 @@ using testing::RunReader;
 TEST(StartupRun, ShowsTheIndexArticleAndEndsOnEsc) {
   sim::SimPc sim;
   sim.WriteFile("EKLA.DAT", ExampleData());
+  sim.SetEnv("KESP", "V");  // console output: the article's text passes through the log
   sim.host().Key(27);
   EXPECT_EQ(RunReader(sim), 0);
   const std::string& log = sim.host().consoleLog;

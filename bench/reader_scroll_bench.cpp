@@ -1,0 +1,91 @@
+// Scrolling a 10,000-line, heavily marked-up article on the simulated PC: each
+// key goes through the main loop's key read, its command and the repaint of
+// all 23 rows. Reports keys handled per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "reader/reader.h"
+#include "tests/support/sim_pc.h"
+#include "toolkit/platform/keys.h"
+
+namespace {
+
+using korvu::Reader;
+
+// Every line: colour codes every few words, a crosslink, a character by
+// number and a code that leaves nothing; about 70 visible columns.
+std::string MarkedUpArticle(int lines) {
+  const std::string m(1, '\xF8');
+  std::string text;
+  for (int i = 1; i <= lines; ++i) {
+    text += m + "5Line " + std::to_string(i) + m + "> of the " + m + "LNKarticle" +
+            std::to_string(i % 97) + m + "crosslinked text" + m + "LKE" + m + "; and " + m +
+            "ASC065 " + m + "COL000" + m + "Vcoloured" + m + "5 words, " + m + "=more " + m +
+            "8words to the end.\r\n";
+  }
+  return text;
+}
+
+struct Scroller {
+  sim::SimPc sim;
+  Reader r{sim.pc()};
+  explicit Scroller(bool direct) {
+    r.tk.settings.DirectScreen = direct;
+    const std::string text = MarkedUpArticle(10000);
+    korvu::StartLineStore(r);
+    korvu::SplitIntoLines(r, reinterpret_cast<const uint8_t*>(text.data()),
+                          static_cast<uint32_t>(text.size()));
+    korvu::FinishLineStore(r);
+    r.start.ArticleMark = r.pc.heap.TakeMark();  // leaving frees the page, not the article
+  }
+  // Scripts `keys` presses of one key and an Esc, shows the article on a
+  // second level and runs the main loop until the Esc.
+  void Run(benchmark::State& state, uint8_t scan, int keys, bool markup) {
+    state.PauseTiming();
+    for (int i = 0; i < keys; ++i) sim.host().Ext(scan);
+    sim.host().Key(27);
+    r.visits.VisitDepth = 2;
+    r.visits.VisitStack[2].View = korvu::VisitRecord{};
+    korvu::ShowArticle(r);
+    r.view.MarkupOn = markup;
+    r.view.WholeLines = markup;
+    korvu::PaintPage(r);
+    state.ResumeTiming();
+    korvu::MainLoop(r);
+  }
+};
+
+void Scroll(benchmark::State& state, uint8_t scan, int keys, bool markup, bool direct) {
+  Scroller s(direct);
+  for (auto _ : state) s.Run(state, scan, keys, markup);
+  state.SetItemsProcessed(state.iterations() * keys);
+  state.counters["time_per_key"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * keys),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DownMarkup(benchmark::State& st) {
+  Scroll(st, pc::scan::kDown, 9000, true, true);
+}
+void BM_DownPlain(benchmark::State& st) {
+  Scroll(st, pc::scan::kDown, 9000, false, true);
+}
+void BM_DownMarkupConsole(benchmark::State& st) {
+  Scroll(st, pc::scan::kDown, 9000, true, false);
+}
+void BM_PgDnMarkup(benchmark::State& st) {
+  Scroll(st, pc::scan::kPgDn, 450, true, true);
+}
+void BM_PgDnPlain(benchmark::State& st) {
+  Scroll(st, pc::scan::kPgDn, 450, false, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DownMarkup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownMarkupConsole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDnMarkup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDnPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,139 @@
+// Painting the 23 text rows: straight into screen memory for plain text, or
+// row after row at the cursor through the markup renderer and console output.
+#include "reader/reader.h"
+#include "reader/video.h"
+#include "toolkit/output.h"
+
+namespace korvu {
+
+namespace {
+
+// The bytes of line n straight out of the line store, as up to two pieces
+// (a line may begin near the end of one text block and end in the next).
+struct LinePieces {
+  const uint8_t* first = nullptr;
+  int firstLength = 0;
+  const uint8_t* second = nullptr;
+  int secondLength = 0;
+  int Length() const { return firstLength + secondLength; }
+  uint8_t At(int i) const { return i < firstLength ? first[i] : second[i - firstLength]; }
+};
+
+uint16_t EndOffset(const LineStore& s, int32_t n) {
+  return s.EndTable[(n - 1) / kEndTableEntries][(n - 1) % kEndTableEntries];
+}
+
+LinePieces PiecesOf(const LineStore& s, int32_t n) {
+  LinePieces p;
+  if (n < 1 || n > s.LineCount) return p;
+  const int end = EndOffset(s, n);
+  if (end == 0) return p;
+  const int start = n == 1 ? 1 : EndOffset(s, n - 1) + 1;
+  int k = s.BlocksUsed;
+  while (k > 1 && s.BlockLastLine[k - 2] >= n) --k;
+  const uint8_t* block = s.TextBlock[k - 1];
+  if (start > 32000 && end < 260 && k > 1) {
+    if (start <= kTextBlockSize) {
+      p.first = s.TextBlock[k - 2] + start - 1;
+      p.firstLength = kTextBlockSize - start + 1;
+    }
+    p.second = block;
+    p.secondLength = end;
+  } else if (end >= start) {
+    p.first = block + start - 1;
+    p.firstLength = end - start + 1;
+  }
+  return p;
+}
+
+void TextRowColours(Reader& r) {
+  r.pc.TextColor(r.colours.TextColour);
+  r.pc.TextBackground(0);
+}
+
+// The 23 rows one after the other at the cursor, 80 columns each.
+void WriteRows(Reader& r) {
+  ViewState& v = r.view;
+  for (int i = 0; i < kTextRows; ++i) {
+    std::string s = LineText(r, v.TopLine + i, v.WholeLines);
+    if (v.MarkupOn) {
+      uint16_t columns = 0;
+      RenderLine(r, s, true, v.LeftColumn, columns);
+      if (columns < pc::kColumns) tk::WriteText(r.tk, tk::Spaces(pc::kColumns - columns));
+    } else {
+      WriteConsoleText(r, s);
+      if (s.size() < pc::kColumns)
+        tk::WriteText(r.tk, tk::Spaces(pc::kColumns - static_cast<int>(s.size())));
+    }
+  }
+}
+
+}  // namespace
+
+uint8_t* ScreenMemory(Reader& r) {
+  return r.pc.Segment(r.start.ScreenSegment ? r.start.ScreenSegment : r.pc.ScreenSegment());
+}
+
+int PaintPlainRow(Reader& r, int32_t line, int row) {
+  const LinePieces p = PiecesOf(r.lines, line);
+  const int from = r.view.LeftColumn - 1;
+  int count = p.Length() - from;
+  if (count <= 0) return 0;
+  if (count > pc::kColumns) count = pc::kColumns;
+  uint8_t* cell = ScreenMemory(r) + (row - 1) * pc::kColumns * 2;
+  const uint8_t attr = static_cast<uint8_t>(r.colours.TextCell >> 8);
+  for (int i = 0; i < count; ++i) {
+    cell[i * 2] = p.At(from + i);
+    cell[i * 2 + 1] = attr;
+  }
+  r.pc.screenDirty = true;
+  return count;
+}
+
+void BlankRowTail(Reader& r, int row, int width, int oldWidth) {
+  if (oldWidth <= width) return;
+  uint8_t* cell = ScreenMemory(r) + (row - 1) * pc::kColumns * 2;
+  const uint8_t attr = static_cast<uint8_t>(r.colours.TextCell >> 8);
+  for (int c = width; c < oldWidth && c < pc::kColumns; ++c) {
+    cell[c * 2] = ' ';
+    cell[c * 2 + 1] = attr;
+  }
+  r.pc.screenDirty = true;
+}
+
+void PaintPage(Reader& r) {
+  ViewState& v = r.view;
+  ComputeStatusTexts(r);
+  if (r.tk.settings.DirectScreen && !v.MarkupOn) {
+    PutStatusNumbers(r);
+    TextRowColours(r);
+    for (int i = 0; i < kTextRows; ++i) {
+      const int width = PaintPlainRow(r, v.TopLine + i, i + kFirstTextRow);
+      BlankRowTail(r, i + kFirstTextRow, width, v.PaintedWidth[i]);
+      v.PaintedWidth[i] = static_cast<uint8_t>(width);
+    }
+  } else {
+    ClearRowLinks(r);
+    DrawStatusLine(r, 1);
+    TextRowColours(r);
+    // Highlighted links carry bit 7: show it as a bright background, not blinking.
+    if (v.LinkHighlight) SetBlinkMode(r, 2);
+    WriteRows(r);
+    if (!v.MarkupOn) v.WholeLines = false;
+  }
+  v.RepaintNeeded = false;
+}
+
+void RepaintUnhighlighted(Reader& r) {
+  ViewState& v = r.view;
+  r.pc.GotoXY(1, kFirstTextRow);
+  if (!v.LinkHighlight) return;
+  v.LinkHighlight = false;
+  ClearRowLinks(r);
+  TextRowColours(r);
+  WriteRows(r);
+  v.RepaintNeeded = true;
+  v.LinkHighlight = true;
+}
+
+}  // namespace korvu
