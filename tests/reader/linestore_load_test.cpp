@@ -43,6 +43,7 @@ TEST(LinestoreLoad, DiskRemovedBetweenArticlesAsksUntilBack) {
   sim.WriteFile("EKLA.DAT", testing::ExampleData());
   // The scan's open succeeds; the next two opens for the article fail.
   sim.host().FailFile(pc::FileOp::kOpen, "EKLA.DAT", {152}, 2, 2);
+  sim.SetEnv("KESP", "V");  // console output: the article's text passes through the log
   sim.host().Key('x').Key('y').Key(27);
   EXPECT_EQ(RunReader(sim), 0);
   const std::string& log = sim.host().consoleLog;
@@ -69,6 +70,7 @@ TEST(LinestoreLoad, MemoryRunsOutInTheMiddle) {
   sim::SimPc sim;
   sim.WriteFile("EKLA.DAT", BigIndex(20000));
   sim.pc().heap.set_capacity(200 * 1024);
+  sim.SetEnv("KESP", "V");  // console output: the partial article passes through the log
   // Keys waiting when the prompt appears are dropped: these come later.
   sim.host().Wait(30).Key('x').Wait(30).Key(27);
   EXPECT_EQ(RunReader(sim), 0);

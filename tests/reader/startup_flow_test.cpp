@@ -114,6 +114,7 @@ TEST(StartupFlow, MissingDataFileAsksForAnother) {
   sim::SimPc sim;
   sim.WriteFile("MAG/OTHER.DAT", ExampleData());
   sim.WriteFile("EMPTY.DAT", "");
+  sim.SetEnv("KESP", "V");  // console output: the article's text passes through the log
   sim.host().Keys("empty.dat\r").Keys("mag/other.dat\r").Key(27);
   EXPECT_EQ(RunReader(sim), 0);
   const std::string& log = sim.host().consoleLog;
