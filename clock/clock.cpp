@@ -4,7 +4,9 @@ namespace clk {
 
 void InstallClock(pc::Pc&, ClockState&) {}
 
-void RemoveClock(pc::Pc&, ClockState& c) { c.ClockInstalled = false; }
+void RemoveClock(pc::Pc&, ClockState& c) {
+  c.ClockInstalled = false;
+}
 
 bool ClockControl(pc::Pc& pc, ClockState& c, uint16_t command, uint16_t) {
   if (!c.ClockInstalled || (command & 0xFF) > 3) return false;

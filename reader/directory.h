@@ -30,8 +30,8 @@ inline constexpr uint32_t kFileBufferSize = 40960;
 
 struct DataFileState {
   ArticleDirectory Directory;
-  std::string DataFilePath;      // at most 80 characters
-  std::string ProgramDirectory;  // at most 80 characters
+  std::string DataFilePath;       // at most 80 characters
+  std::string ProgramDirectory;   // at most 80 characters
   uint8_t* FileBuffer = nullptr;  // kFileBufferSize bytes
   int DataHandle = -1;            // open data file, -1 when closed
 };

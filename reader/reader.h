@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "clock/clock.h"
 #include "reader/directory.h"
 #include "reader/line_store.h"
 #include "reader/render.h"
 #include "reader/switches.h"
 #include "reader/view.h"
 #include "reader/visit.h"
-#include "clock/clock.h"
 #include "toolkit/platform/pc.h"
 #include "toolkit/toolkit.h"
 
@@ -45,7 +45,9 @@ struct Reader {
   clk::ClockState clock;
 };
 
-inline Reader& ReaderOf(tk::Toolkit& t) { return *static_cast<Reader*>(t.owner); }
+inline Reader& ReaderOf(tk::Toolkit& t) {
+  return *static_cast<Reader*>(t.owner);
+}
 
 // The program's entry on a PC.
 int ReaderMain(pc::Pc& pc);

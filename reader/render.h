@@ -22,8 +22,7 @@ struct RowLinksState {
   std::array<LinkSpan*, kTextRows> RowLinks{};  // index 0 is screen row 2
 };
 
-void RenderLine(Reader& r, std::string& line, bool display, uint16_t leftColumn,
-                uint16_t& columns);
+void RenderLine(Reader& r, std::string& line, bool display, uint16_t leftColumn, uint16_t& columns);
 void ClearRowLinks(Reader& r);
 
 }  // namespace korvu

@@ -28,15 +28,15 @@ class SimHost : public Host {
   // (one event per waiting poll), after its own wait in ticks. Events queued
   // while TypeAhead is on are delivered at any poll, also while the program works.
   SimHost& Key(uint8_t ch, uint8_t scanCode = 0);
-  SimHost& Keys(std::string_view chars);      // plain characters
-  SimHost& Ext(uint8_t scanCode);             // an extended key: 0, then the scan code
+  SimHost& Keys(std::string_view chars);  // plain characters
+  SimHost& Ext(uint8_t scanCode);         // an extended key: 0, then the scan code
   SimHost& AltLetter(char letter);
-  SimHost& CtrlBreak();                       // Ctrl+C / Ctrl-Break: byte 3
-  SimHost& MoveTo(int column, int row);       // pointer to a text cell (1-based)
-  SimHost& Press(int button);                 // 0 left, 1 right, at the pointer
+  SimHost& CtrlBreak();                  // Ctrl+C / Ctrl-Break: byte 3
+  SimHost& MoveTo(int column, int row);  // pointer to a text cell (1-based)
+  SimHost& Press(int button);            // 0 left, 1 right, at the pointer
   SimHost& Release(int button);
   SimHost& Click(int column, int row, int button = 0);  // move, press, release
-  SimHost& Wait(uint32_t ticks);              // the next event comes this many ticks later
+  SimHost& Wait(uint32_t ticks);  // the next event comes this many ticks later
   SimHost& TypeAhead(bool on = true);
   bool ScriptDone() const { return events_.empty(); }
   size_t EventsLeft() const { return events_.size(); }
@@ -56,9 +56,9 @@ class SimHost : public Host {
   void SetHeapCapacity(size_t bytes) { heapCapacity_ = bytes; }
 
   // --- What the program did.
-  std::string printed;                              // bytes the printer received
-  std::vector<std::pair<unsigned, uint32_t>> tones; // hz, at tick
-  std::string consoleLog;                           // every console output byte
+  std::string printed;                               // bytes the printer received
+  std::vector<std::pair<unsigned, uint32_t>> tones;  // hz, at tick
+  std::string consoleLog;                            // every console output byte
   uint64_t delayedMs = 0;
 
   // Host interface.
@@ -82,6 +82,7 @@ class SimHost : public Host {
     uint8_t a = 0, b = 0;
     uint32_t wait = 0;
     bool typeAhead = false;
+    bool glued = false;  // delivered with the event before it
   };
   struct FaultRule {
     FileOp op;
@@ -96,6 +97,7 @@ class SimHost : public Host {
   std::deque<Event> events_;
   uint32_t nextWait_ = 0;
   bool typeAhead_ = false;
+  bool typeAheadOnce_ = false;
   int idle_ = 0;
   uint64_t ms_ = 12ull * 3600 * 1000;  // noon
   std::vector<FaultRule> faults_;

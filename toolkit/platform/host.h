@@ -16,7 +16,7 @@ enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kDelete };
 
 // An injected fault: a DOS error code, or a short count for read and write.
 struct FileFault {
-  int code = 0;         // DOS error code, 0 for none
+  int code = 0;          // DOS error code, 0 for none
   int64_t shortBy = -1;  // >= 0: move at most this many bytes, no error code
 };
 
@@ -27,8 +27,8 @@ struct MachineSetup {
   bool font8x8 = false;         // a 43/50-line variant of the start mode
   uint16_t equipment = 0x0020;  // bits 4-5: 0x30 monochrome, 0x20 colour 80x25
   bool mouse = true;
-  bool blinkOn = true;          // mode-control byte bit 5 at start
-  bool screenAccessOk = true;   // screen memory shows what the console wrote
+  bool blinkOn = true;         // mode-control byte bit 5 at start
+  bool screenAccessOk = true;  // screen memory shows what the console wrote
   uint8_t activePage = 0;
   uint8_t dosMajor = 6;
 };
@@ -55,6 +55,8 @@ class Host {
   // (0, or a critical-error code such as 10 for a write fault).
   virtual uint8_t PrinterStatus() = 0;
   virtual int PrinterWrite(std::string_view bytes) = 0;
+  // The device "lpt1" was closed: the job is complete.
+  virtual int PrinterEndJob() { return 0; }
   virtual FileFault Fault(FileOp, const std::string& /*hostPath*/) { return {}; }
   // Heap capacity for the run.
   virtual size_t HeapCapacity() { return Heap::kDefaultCapacity; }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,9 +73,9 @@ enum OpenAccess : uint8_t { kReadOnly = 0, kWriteOnly = 1, kReadWrite = 2 };
 
 // Result of find first / find next.
 struct FindResult {
-  std::string name;      // the host name as it is stored
-  uint8_t attr = 0;      // bit 4 directory, bit 0 read-only
-  uint32_t time = 0;     // packed DOS date (high word) and time (low word)
+  std::string name;   // the host name as it is stored
+  uint8_t attr = 0;   // bit 4 directory, bit 0 read-only
+  uint32_t time = 0;  // packed DOS date (high word) and time (low word)
   uint32_t size = 0;
   // Search state kept between calls.
   std::string dir;
@@ -91,16 +92,16 @@ inline constexpr uint32_t kTicksPerDay = 1573040;
 
 // The BIOS data area bytes the programs use (offsets in segment 0x40).
 namespace bda {
-inline constexpr int kEquipment = 0x10;   // word; bits 4-5 adapter kind
-inline constexpr int kVideoMode = 0x49;   // byte
-inline constexpr int kColumnsWord = 0x4A;  // word
-inline constexpr int kCursorPos = 0x50;   // 8 words, column low byte, row high byte, from 0
-inline constexpr int kCursorShape = 0x60;  // word, end line low, start line high
-inline constexpr int kActivePage = 0x62;  // byte
-inline constexpr int kCrtPort = 0x63;     // word
-inline constexpr int kModeControl = 0x65;  // byte, bit 5 blink
-inline constexpr int kTickCount = 0x6C;   // dword
-inline constexpr int kMidnight = 0x70;    // byte
+inline constexpr int kEquipment = 0x10;     // word; bits 4-5 adapter kind
+inline constexpr int kVideoMode = 0x49;     // byte
+inline constexpr int kColumnsWord = 0x4A;   // word
+inline constexpr int kCursorPos = 0x50;     // 8 words, column low byte, row high byte, from 0
+inline constexpr int kCursorShape = 0x60;   // word, end line low, start line high
+inline constexpr int kActivePage = 0x62;    // byte
+inline constexpr int kCrtPort = 0x63;       // word
+inline constexpr int kModeControl = 0x65;   // byte, bit 5 blink
+inline constexpr int kTickCount = 0x6C;     // dword
+inline constexpr int kMidnight = 0x70;      // byte
 inline constexpr int kRowsMinusOne = 0x84;  // byte
 }  // namespace bda
 
@@ -119,7 +120,7 @@ struct MouseDriver {
   bool installed = false;
   int x = 0, y = 0;
   int minX = 0, maxX = 639, minY = 0, maxY = 199;
-  int visible = -1;  // shown while 0 (show +1, hide -1, never above 0)
+  int visible = -1;              // shown while 0 (show +1, hide -1, never above 0)
   std::array<int, 2> presses{};  // per button: 0 left, 1 right
   std::array<int, 2> lastX{}, lastY{};
   uint8_t buttons = 0;  // bit 0 left down, bit 1 right down
@@ -141,6 +142,7 @@ class Pc {
   Pc& operator=(const Pc&) = delete;
 
   Host& host() { return host_; }
+  Adapter adapter() const { return adapter_; }
 
   // --- Memory -----------------------------------------------------------
   // The screen memory of the adapter (0xB800 colour, 0xB000 monochrome). A
@@ -247,10 +249,10 @@ class Pc {
   bool ResolvePath(std::string_view path, std::string& host, int& err, bool forCreate) const;
 
   // --- Program: arguments, environment, own path ------------------------
-  std::vector<std::string> args;            // parameters, without the program name
-  std::vector<std::string> environment;     // "NAME=value"
-  std::string startedAs;                    // the path as the program was started
-  std::string ownPath;                      // the executable file itself (/proc/self/exe)
+  std::vector<std::string> args;                    // parameters, without the program name
+  std::vector<std::string> environment;             // "NAME=value"
+  std::string startedAs;                            // the path as the program was started
+  std::string ownPath;                              // the executable file itself (/proc/self/exe)
   std::string GetEnv(std::string_view name) const;  // "" when missing
   // The environment block: strings, an empty one, the word 1, the started path.
   std::vector<uint8_t> EnvironmentBlock() const;
@@ -295,11 +297,14 @@ class Pc {
   OpenFile* FileFor(uint16_t handle);
 
   Host& host_;
+  Adapter adapter_ = Adapter::kVga;
+  bool screenAccessOk_ = true;
   std::array<uint8_t, kScreenBytes> screen_{};
   std::array<uint8_t, kScreenBytes> offscreen_{};  // a segment no display shows
   std::array<uint8_t, 256> bda_{};
   std::array<Vector, 256> vectors_{};
   std::vector<BiosKey> keys_;
+  int pendingScan_ = -1;
   std::vector<OpenFile> files_;
   std::string cwd_;
   uint32_t deliveredTicks_ = 0;

@@ -28,6 +28,8 @@ struct Regs {
   void set_dh(uint8_t v) { dx = (dx & 0x00FF) | (v << 8); }
 };
 
-inline uint16_t Word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>((hi << 8) | lo); }
+inline uint16_t Word(uint8_t hi, uint8_t lo) {
+  return static_cast<uint16_t>((hi << 8) | lo);
+}
 
 }  // namespace pc

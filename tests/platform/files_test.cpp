@@ -1,0 +1,229 @@
+// DOS files on host files: case-blind names, upper-case creation, error codes
+// and injected faults.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/sim_pc.h"
+#include "toolkit/platform/host.h"
+
+namespace {
+
+using pc::FileOp;
+
+std::string ReadAll(pc::Pc& p, std::string_view name) {
+  uint16_t h;
+  if (p.Open(name, pc::kReadOnly, h)) return "<error>";
+  std::string s(1000, '\0');
+  uint32_t got;
+  p.Read(h, s.data(), 1000, got);
+  p.Close(h);
+  s.resize(got);
+  return s;
+}
+
+TEST(Files, NamesAreMatchedCaseBlind) {
+  sim::SimPc m;
+  m.WriteFile("Data/Ekla.Dat", "magazine");
+  EXPECT_EQ(ReadAll(m.pc(), "DATA/EKLA.DAT"), "magazine");
+  EXPECT_EQ(ReadAll(m.pc(), "data/ekla.dat"), "magazine");
+  EXPECT_EQ(ReadAll(m.pc(), m.dir() + "/dAtA/EKLA.dat"), "magazine");
+}
+
+TEST(Files, TheExactNameWinsAndTiesGoToTheFirstInByteOrder) {
+  sim::SimPc m;
+  m.WriteFile("notes", "lower");
+  m.WriteFile("NOTES", "upper");
+  m.WriteFile("Notes", "mixed");
+  EXPECT_EQ(ReadAll(m.pc(), "Notes"), "mixed");
+  EXPECT_EQ(ReadAll(m.pc(), "nOTES"), "upper");  // "NOTES" < "Notes" < "notes"
+}
+
+TEST(Files, CreatedNamesAreUpperCaseAndExistingOnesAreReused) {
+  sim::SimPc m;
+  uint16_t h;
+  ASSERT_EQ(m.pc().Create("korvu.idx", h), 0);
+  uint32_t put;
+  m.pc().Write(h, "new", 3, put);
+  m.pc().Close(h);
+  EXPECT_TRUE(m.Exists("KORVU.IDX"));
+  EXPECT_FALSE(m.Exists("korvu.idx"));
+  m.WriteFile("Skesp.key", "old contents");
+  ASSERT_EQ(m.pc().Create("SKESP.KEY", h), 0);  // truncates the file that is there
+  m.pc().Close(h);
+  EXPECT_EQ(m.ReadFile("Skesp.key"), "");
+  EXPECT_FALSE(m.Exists("SKESP.KEY"));
+}
+
+TEST(Files, ErrorCodes) {
+  sim::SimPc m;
+  m.WriteFile("sub/file", "x");
+  uint16_t h;
+  EXPECT_EQ(m.pc().Open("missing", pc::kReadOnly, h), pc::kFileNotFound);
+  EXPECT_EQ(m.pc().Open("nodir/file", pc::kReadOnly, h), pc::kPathNotFound);
+  EXPECT_EQ(m.pc().Open("sub/file/x", pc::kReadOnly, h), pc::kPathNotFound);
+  EXPECT_EQ(m.pc().Open("sub", pc::kReadOnly, h), pc::kAccessDenied);
+  EXPECT_EQ(m.pc().Open("", pc::kReadOnly, h), pc::kFileNotFound);
+  EXPECT_EQ(m.pc().Open(std::string(256, 'a'), pc::kReadOnly, h), pc::kPathNotFound);
+  EXPECT_EQ(m.pc().Create("nodir/new", h), pc::kPathNotFound);
+  EXPECT_EQ(m.pc().IoResult(), pc::kPathNotFound);
+  EXPECT_EQ(m.pc().IoResult(), 0);  // reading the result clears it
+  if (geteuid() != 0) {
+    chmod(m.Path("sub/file").c_str(), 0444);
+    EXPECT_EQ(m.pc().Open("sub/file", pc::kReadWrite, h), pc::kAccessDenied);
+  }
+}
+
+TEST(Files, TooManyOpenFiles) {
+  sim::SimPc m;
+  m.WriteFile("f", "x");
+  std::vector<uint16_t> hs;
+  uint16_t h;
+  int err = 0;
+  for (int i = 0; i < 40 && !err; ++i) {
+    err = m.pc().Open("f", pc::kReadOnly, h);
+    if (!err) hs.push_back(h);
+  }
+  EXPECT_EQ(err, pc::kTooManyOpenFiles);
+  m.pc().Close(hs[0]);
+  EXPECT_EQ(m.pc().Open("f", pc::kReadOnly, h), 0);
+}
+
+TEST(Files, SeekSizeAndTime) {
+  sim::SimPc m;
+  m.WriteFile("f", "0123456789");
+  uint16_t h;
+  ASSERT_EQ(m.pc().Open("f", pc::kReadOnly, h), 0);
+  uint32_t pos, size, got, packed;
+  m.pc().Seek(h, -3, pc::SeekFrom::kEnd, pos);
+  EXPECT_EQ(pos, 7u);
+  char b[4] = {};
+  m.pc().Read(h, b, 4, got);
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(std::string(b, 3), "789");
+  m.pc().FileSize(h, size);
+  EXPECT_EQ(size, 10u);
+  m.pc().FileTime(h, packed);
+  EXPECT_GE(packed >> 25, 40u);  // a year after 2020
+  m.pc().Close(h);
+  EXPECT_EQ(m.pc().Close(h), pc::kInvalidHandle);
+}
+
+struct FaultCase {
+  FileOp op;
+  int code;
+};
+
+class InjectedFault : public testing::TestWithParam<FaultCase> {};
+
+// Runs open, read, write, seek and close on one file; returns the first failure.
+int FileRound(pc::Pc& p) {
+  uint16_t h;
+  if (int e = p.Create("OUT.TXT", h)) return e;
+  uint32_t n;
+  if (int e = p.Write(h, "abc", 3, n)) return e;
+  if (int e = p.Seek(h, 0, pc::SeekFrom::kStart, n)) return e;
+  char b[3];
+  if (int e = p.Read(h, b, 3, n)) return e;
+  if (int e = p.Close(h)) return e;
+  if (int e = p.Open("OUT.TXT", pc::kReadOnly, h)) return e;
+  p.Close(h);
+  return p.Delete("OUT.TXT");
+}
+
+TEST_P(InjectedFault, SurfacesAsItsDosCode) {
+  sim::SimPc m;
+  m.host().FailFile(GetParam().op, "out.txt", {GetParam().code});
+  EXPECT_EQ(FileRound(m.pc()), GetParam().code);
+  EXPECT_EQ(m.pc().IoResult(), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, InjectedFault,
+                         testing::Values(FaultCase{FileOp::kCreate, 5},
+                                         FaultCase{FileOp::kWrite, 29},
+                                         FaultCase{FileOp::kSeek, 25}, FaultCase{FileOp::kRead, 30},
+                                         FaultCase{FileOp::kClose, 6}, FaultCase{FileOp::kOpen, 2},
+                                         FaultCase{FileOp::kDelete, 5},
+                                         FaultCase{FileOp::kOpen, 4}));
+
+TEST(Files, ShortCountsAndTheNthStep) {
+  sim::SimPc m;
+  m.WriteFile("data", std::string(100, 'd'));
+  m.host().FailFile(FileOp::kRead, "data", {0, 10}, 2);
+  uint16_t h;
+  ASSERT_EQ(m.pc().Open("data", pc::kReadOnly, h), 0);
+  char b[40];
+  uint32_t got;
+  EXPECT_EQ(m.pc().Read(h, b, 40, got), 0);
+  EXPECT_EQ(got, 40u);
+  EXPECT_EQ(m.pc().Read(h, b, 40, got), 0);
+  EXPECT_EQ(got, 10u);  // the second read comes up short
+  m.pc().Close(h);
+
+  m.host().FailFile(FileOp::kWrite, "out", {0, 2});
+  ASSERT_EQ(m.pc().Create("out", h), 0);
+  uint32_t put;
+  EXPECT_EQ(m.pc().Write(h, "abcdef", 6, put), 0);
+  EXPECT_EQ(put, 2u);
+  m.pc().Close(h);
+}
+
+TEST(Files, FindFirstAndNext) {
+  sim::SimPc m;
+  m.WriteFile("a.dat", "1");
+  m.WriteFile("B.DAT", "22");
+  m.WriteFile("c.txt", "333");
+  m.WriteFile("dir.dat/x", "");
+  pc::FindResult f;
+  std::vector<std::string> names;
+  for (int e = m.pc().FindFirst("*.DAT", 0x27, f); e == 0; e = m.pc().FindNext(f))
+    names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"B.DAT", "a.dat"}));
+  names.clear();
+  for (int e = m.pc().FindFirst("*.dat", 0x3F, f); e == 0; e = m.pc().FindNext(f))
+    names.push_back(f.name + (f.attr & 0x10 ? "/" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"B.DAT", "a.dat", "dir.dat/"}));
+  ASSERT_EQ(m.pc().FindFirst("C.TXT", 0x3F, f), 0);
+  EXPECT_EQ(f.size, 3u);
+  EXPECT_EQ(m.pc().FindFirst("*.zip", 0x3F, f), pc::kNoMoreFiles);
+  EXPECT_EQ(m.pc().FindFirst("nodir/*.*", 0x3F, f), pc::kPathNotFound);
+}
+
+TEST(Files, RenameReplacesTheTarget) {
+  sim::SimPc m;
+  m.WriteFile("tmp", "new");
+  m.WriteFile("README!.EXE", "old");
+  EXPECT_EQ(m.pc().Rename("tmp", "readme!.exe"), 0);
+  EXPECT_EQ(m.ReadFile("README!.EXE"), "new");
+  EXPECT_FALSE(m.Exists("tmp"));
+}
+
+TEST(Files, PrinterDeviceGoesToThePrinter) {
+  sim::SimPc m;
+  uint16_t h, info;
+  ASSERT_EQ(m.pc().Open("lpt1", pc::kWriteOnly, h), 0);
+  m.pc().GetDeviceInfo(h, info);
+  EXPECT_TRUE(info & 0x80);
+  m.pc().SetDeviceInfo(h, info | 0x20);
+  uint32_t put;
+  m.pc().Write(h, "page\f", 5, put);
+  m.pc().Close(h);
+  EXPECT_EQ(m.Printed(), "page\f");
+  m.host().SetPrinter(0x08, 10);
+  ASSERT_EQ(m.pc().Open("LPT1", pc::kWriteOnly, h), 0);
+  EXPECT_EQ(m.pc().Write(h, "x", 1, put), 10);
+  EXPECT_EQ(m.pc().PrinterStatus(), 0x08);
+  EXPECT_FALSE(m.Exists("LPT1"));
+}
+
+TEST(Files, EnvironmentBlockEndsWithTheStartedPath) {
+  sim::SimPc m;
+  m.SetEnv("KESP", "b");
+  m.SetProgramPath("/x/README!.EXE");
+  std::vector<uint8_t> b = m.pc().EnvironmentBlock();
+  std::string s(b.begin(), b.end());
+  EXPECT_EQ(s, std::string("KESP=b\0\0\1\0/x/README!.EXE\0", 25));
+  EXPECT_EQ(m.pc().GetEnv("KESP"), "b");
+  EXPECT_EQ(m.pc().GetEnv("SKESP"), "");
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+// DOS file services on host files: case-blind names, new names in upper case,
+// DOS error codes, and the printer device "lpt1".
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "toolkit/platform/host.h"
+#include "toolkit/platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+constexpr size_t kMaxPath = 255;
+constexpr int kFirstHandle = 5;
+constexpr int kMaxHandles = 15;  // FILES=20 less the five standard handles
+
+int DosCode(int e) {
+  switch (e) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOSPC:
+      return kDiskFull;
+    case EIO:
+      return kDiskReadError;
+    default:
+      return kAccessDenied;
+  }
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+bool SameBlind(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && Upper(a) == Upper(b);
+}
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name equals name case-blind; the first in byte order
+// wins when several do.
+bool FindBlind(const std::string& dir, const std::string& name, std::string& found) {
+  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (!d) return false;
+  bool any = false;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (SameBlind(n, name) && (!any || n < found)) {
+      found = n;
+      any = true;
+    }
+  }
+  ::closedir(d);
+  return any;
+}
+
+bool IsPrinterName(std::string_view p) {
+  std::string u = Upper(p);
+  if (!u.empty() && u.back() == ':') u.pop_back();
+  return u == "LPT1" || u == "PRN";
+}
+
+// DOS wildcards, case-blind: '*' to the end of the name part, '?' one character.
+bool MatchWild(std::string_view pat, std::string_view name) {
+  size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pat.size() && (pat[p] == '?' || Upper(pat.substr(p, 1)) == Upper(name.substr(n, 1)))) {
+      ++p;
+      ++n;
+    } else if (p < pat.size() && pat[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pat.size() &&
+         (pat[p] == '*' || pat[p] == '?' || (pat[p] == '.' && p + 1 == pat.size())))
+    ++p;
+  return p == pat.size();
+}
+
+}  // namespace
+
+uint32_t PackDosTime(int64_t unixSeconds) {
+  time_t t = static_cast<time_t>(unixSeconds);
+  struct tm tmv;
+  localtime_r(&t, &tmv);
+  int year = std::clamp(tmv.tm_year + 1900 - 1980, 0, 127);
+  uint32_t date = (year << 9) | ((tmv.tm_mon + 1) << 5) | tmv.tm_mday;
+  uint32_t time = (tmv.tm_hour << 11) | (tmv.tm_min << 5) | (tmv.tm_sec / 2);
+  return (date << 16) | time;
+}
+
+bool Pc::ResolvePath(std::string_view path, std::string& host, int& err, bool forCreate) const {
+  err = 0;
+  if (path.empty()) {
+    err = kFileNotFound;
+    return false;
+  }
+  if (path.size() > kMaxPath) {
+    err = kPathNotFound;
+    return false;
+  }
+  std::string full = path[0] == '/' ? std::string(path) : cwd_ + "/" + std::string(path);
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= full.size()) {
+    size_t j = full.find('/', i);
+    if (j == std::string::npos) j = full.size();
+    std::string part = full.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string cur;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    bool last = k + 1 == parts.size();
+    std::string next = cur + "/" + parts[k];
+    if (!Exists(next)) {
+      std::string found;
+      if (FindBlind(cur, parts[k], found)) {
+        next = cur + "/" + found;
+      } else if (last) {
+        if (!forCreate) {
+          err = kFileNotFound;
+          return false;
+        }
+        next = cur + "/" + Upper(parts[k]);
+      } else {
+        err = kPathNotFound;
+        return false;
+      }
+    }
+    if (!last && !IsDir(next)) {
+      err = kPathNotFound;
+      return false;
+    }
+    cur = next;
+  }
+  host = cur.empty() ? "/" : cur;
+  return true;
+}
+
+int Pc::FaultFor(int op, const std::string& path, uint32_t* count) {
+  FileFault f = host_.Fault(static_cast<FileOp>(op), path);
+  if (f.code) return f.code;
+  if (count && f.shortBy >= 0 && static_cast<int64_t>(*count) > f.shortBy)
+    *count = static_cast<uint32_t>(f.shortBy);
+  return 0;
+}
+
+int Pc::NewHandle(OpenFile f, uint16_t& handle) {
+  for (size_t i = 0; i < files_.size(); ++i)
+    if (files_[i].fd < 0 && !files_[i].device) {
+      files_[i] = std::move(f);
+      handle = static_cast<uint16_t>(kFirstHandle + i);
+      return 0;
+    }
+  if (files_.size() >= kMaxHandles) return kTooManyOpenFiles;
+  files_.push_back(std::move(f));
+  handle = static_cast<uint16_t>(kFirstHandle + files_.size() - 1);
+  return 0;
+}
+
+OpenFile* Pc::FileFor(uint16_t handle) {
+  if (handle < kFirstHandle || handle - kFirstHandle >= static_cast<int>(files_.size()))
+    return nullptr;
+  OpenFile& f = files_[handle - kFirstHandle];
+  return f.fd >= 0 || f.device ? &f : nullptr;
+}
+
+int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle) {
+  ++workOps_;
+  handle = 0;
+  if (IsPrinterName(path)) {
+    OpenFile f;
+    f.device = true;
+    f.deviceInfo = 0x80C0;
+    f.path = "lpt1";
+    f.writable = true;
+    return ioResult = NewHandle(std::move(f), handle);
+  }
+  std::string host;
+  int err;
+  if (!ResolvePath(path, host, err, false)) return ioResult = err;
+  if (int e = FaultFor(static_cast<int>(FileOp::kOpen), host, nullptr)) return ioResult = e;
+  if (IsDir(host)) return ioResult = kAccessDenied;
+  int flags = access == kReadOnly ? O_RDONLY : access == kWriteOnly ? O_WRONLY : O_RDWR;
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return ioResult = DosCode(errno);
+  OpenFile f;
+  f.fd = fd;
+  f.path = host;
+  f.readable = access != kWriteOnly;
+  f.writable = access != kReadOnly;
+  int e = NewHandle(std::move(f), handle);
+  if (e) ::close(fd);
+  return ioResult = e;
+}
+
+int Pc::Create(std::string_view path, uint16_t& handle) {
+  ++workOps_;
+  handle = 0;
+  if (IsPrinterName(path)) return Open(path, kWriteOnly, handle);
+  std::string host;
+  int err;
+  if (!ResolvePath(path, host, err, true)) return ioResult = err;
+  if (int e = FaultFor(static_cast<int>(FileOp::kCreate), host, nullptr)) return ioResult = e;
+  if (IsDir(host)) return ioResult = kAccessDenied;
+  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return ioResult = DosCode(errno);
+  OpenFile f;
+  f.fd = fd;
+  f.path = host;
+  f.readable = f.writable = true;
+  int e = NewHandle(std::move(f), handle);
+  if (e) ::close(fd);
+  return ioResult = e;
+}
+
+int Pc::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got) {
+  ++workOps_;
+  got = 0;
+  Poll();
+  OpenFile* f = FileFor(handle);
+  if (!f) return ioResult = kInvalidHandle;
+  if (f->device || !f->readable) return ioResult = kAccessDenied;
+  if (int e = FaultFor(static_cast<int>(FileOp::kRead), f->path, &count)) return ioResult = e;
+  auto* p = static_cast<uint8_t*>(buf);
+  while (got < count) {
+    ssize_t n = ::read(f->fd, p + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ioResult = (errno == EISDIR ? kAccessDenied : DosCode(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<uint32_t>(n);
+  }
+  return ioResult = 0;
+}
+
+int Pc::Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put) {
+  ++workOps_;
+  put = 0;
+  OpenFile* f = FileFor(handle);
+  if (!f) return ioResult = kInvalidHandle;
+  if (!f->writable) return ioResult = kAccessDenied;
+  if (f->device) {
+    int e = host_.PrinterWrite(std::string_view(static_cast<const char*>(buf), count));
+    if (!e) put = count;
+    return ioResult = e;
+  }
+  if (int e = FaultFor(static_cast<int>(FileOp::kWrite), f->path, &count)) return ioResult = e;
+  auto* p = static_cast<const uint8_t*>(buf);
+  while (put < count) {
+    ssize_t n = ::write(f->fd, p + put, count - put);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A full disk shows as a short count, as on DOS.
+      if (errno == ENOSPC || errno == EFBIG) break;
+      return ioResult = DosCode(errno);
+    }
+    put += static_cast<uint32_t>(n);
+  }
+  return ioResult = 0;
+}
+
+int Pc::Seek(uint16_t handle, int64_t offset, SeekFrom from, uint32_t& pos) {
+  ++workOps_;
+  pos = 0;
+  OpenFile* f = FileFor(handle);
+  if (!f) return ioResult = kInvalidHandle;
+  if (f->device) return ioResult = 0;
+  if (int e = FaultFor(static_cast<int>(FileOp::kSeek), f->path, nullptr)) return ioResult = e;
+  int whence = from == SeekFrom::kStart     ? SEEK_SET
+               : from == SeekFrom::kCurrent ? SEEK_CUR
+                                            : SEEK_END;
+  off_t r = ::lseek(f->fd, static_cast<off_t>(offset), whence);
+  if (r < 0) return ioResult = 25;  // seek error
+  pos = static_cast<uint32_t>(r);
+  return ioResult = 0;
+}
+
+int Pc::FileSize(uint16_t handle, uint32_t& size) {
+  size = 0;
+  OpenFile* f = FileFor(handle);
+  if (!f) return ioResult = kInvalidHandle;
+  if (f->device) return ioResult = 0;
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) return ioResult = DosCode(errno);
+  size = static_cast<uint32_t>(st.st_size);
+  return ioResult = 0;
+}
+
+int Pc::FileTime(uint16_t handle, uint32_t& packed) {
+  packed = 0;
+  OpenFile* f = FileFor(handle);
+  if (!f) return ioResult = kInvalidHandle;
+  if (f->device) return ioResult = 0;
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) return ioResult = DosCode(errno);
+  packed = PackDosTime(st.st_mtime);
+  return ioResult = 0;
+}
+
+int Pc::Close(uint16_t handle) {
+  ++workOps_;
+  OpenFile* f = FileFor(handle);
+  if (!f) return ioResult = kInvalidHandle;
+  if (f->device) {
+    *f = OpenFile{};
+    return ioResult = host_.PrinterEndJob();
+  }
+  int e = FaultFor(static_cast<int>(FileOp::kClose), f->path, nullptr);
+  ::close(f->fd);
+  *f = OpenFile{};
+  return ioResult = e;
+}
+
+int Pc::Delete(std::string_view path) {
+  ++workOps_;
+  std::string host;
+  int err;
+  if (!ResolvePath(path, host, err, false)) return ioResult = err;
+  if (int e = FaultFor(static_cast<int>(FileOp::kDelete), host, nullptr)) return ioResult = e;
+  if (IsDir(host)) return ioResult = kAccessDenied;
+  if (::unlink(host.c_str()) != 0) return ioResult = DosCode(errno);
+  return ioResult = 0;
+}
+
+int Pc::Rename(std::string_view from, std::string_view to) {
+  ++workOps_;
+  std::string a, b;
+  int err;
+  if (!ResolvePath(from, a, err, false)) return ioResult = err;
+  if (!ResolvePath(to, b, err, true)) return ioResult = err;
+  if (::rename(a.c_str(), b.c_str()) != 0) return ioResult = DosCode(errno);
+  return ioResult = 0;
+}
+
+int Pc::GetDeviceInfo(uint16_t handle, uint16_t& info) {
+  OpenFile* f = FileFor(handle);
+  if (!f) return ioResult = kInvalidHandle;
+  info = f->device ? f->deviceInfo : CurrentDrive();
+  return ioResult = 0;
+}
+
+int Pc::SetDeviceInfo(uint16_t handle, uint16_t info) {
+  OpenFile* f = FileFor(handle);
+  if (!f) return ioResult = kInvalidHandle;
+  if (!f->device) return ioResult = 1;  // invalid function for a file
+  f->deviceInfo = static_cast<uint16_t>((f->deviceInfo & ~0x20) | (info & 0x20));
+  return ioResult = 0;
+}
+
+int Pc::FindFirst(std::string_view pattern, uint8_t mask, FindResult& out) {
+  std::string pat(pattern);
+  size_t slash = pat.rfind('/');
+  std::string dirPart =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : pat.substr(0, slash));
+  std::string namePat = slash == std::string::npos ? pat : pat.substr(slash + 1);
+  std::string dir;
+  int err;
+  if (!ResolvePath(dirPart, dir, err, false) || !IsDir(dir)) return ioResult = kPathNotFound;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return ioResult = kPathNotFound;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (MatchWild(namePat, n)) names.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end(), std::greater<>());
+  out = FindResult{};
+  out.dir = dir;
+  out.pattern = namePat;
+  out.mask = mask;
+  out.pending = std::move(names);
+  return FindNext(out);
+}
+
+int Pc::FindNext(FindResult& out) {
+  while (!out.pending.empty()) {
+    std::string n = out.pending.back();
+    out.pending.pop_back();
+    struct stat st;
+    std::string p = out.dir + "/" + n;
+    if (::stat(p.c_str(), &st) != 0) continue;
+    uint8_t attr = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
+    if (::access(p.c_str(), W_OK) != 0) attr |= 0x01;
+    if ((attr & 0x10) && !(out.mask & 0x10)) continue;
+    out.name = n;
+    out.attr = attr;
+    out.time = PackDosTime(st.st_mtime);
+    out.size = static_cast<uint32_t>(st.st_size);
+    return ioResult = 0;
+  }
+  return ioResult = kNoMoreFiles;
+}
+
+}  // namespace pc
