@@ -24,7 +24,9 @@ struct CellLook {
 CellLook LookOf(uint8_t ch, uint8_t attr, bool blinkEnabled);
 
 // The text-mode mouse pointer: the cell's colours inverted, blink and intensity off.
-inline uint8_t PointerAttr(uint8_t attr) { return (attr & 0x77) ^ 0x77; }
+inline uint8_t PointerAttr(uint8_t attr) {
+  return (attr & 0x77) ^ 0x77;
+}
 
 // The ANSI colour index (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta,
 // 6 cyan, 7 white, +8 bright) of a PC colour number.

@@ -36,7 +36,8 @@ class TermHost : public Host {
   void Delay(Pc& pc, uint32_t ms) override;
   void Present(Pc& pc) override;
   uint8_t PrinterStatus() override { return printer_.Status(); }
-  int PrinterWrite(std::string_view bytes) override { return printer_.Write(bytes); }
+  int PrinterWrite(std::string_view bytes) override;
+  int PrinterEndJob() override;
 
  private:
   void ReadInput(Pc& pc, int waitMs);
@@ -48,18 +49,21 @@ class TermHost : public Host {
   void Reenter();
   bool TooSmall() const;
   void WaitForSize(Pc& pc);
-  void Draw(Pc& pc);
   short PairOf(const term::CellLook& look, unsigned& attrs);
   void WriteRaw(std::string_view bytes);
-  void SetCursorStyle(term::CursorStyle style);
+  void Refresh();
 
   std::string name_;
   bool open_ = false;
   bool mouse_ = false;         // the terminal sends mouse reports
   bool cursorStyles_ = false;  // the terminal can change the cursor's shape
   bool manyColours_ = false;   // 16 colours and a pair for every combination
-  std::string mouseOn_, mouseOff_;
+  std::string styleCap_, styleReset_;
+  bool mouseOnPending_ = false;  // mouse reports are switched on after the next refresh
+  std::string printJob_;
+  int shownWidth_ = 0, shownHeight_ = 0;  // the size the enlarge request was shown for
   std::vector<bool> pairReady_;
+  void* screen_ = nullptr;  // the curses SCREEN
   term::ScreenShadow shadow_;
   term::KeyDecoder keys_;
   term::HostPrinter printer_;
@@ -67,9 +71,9 @@ class TermHost : public Host {
   std::vector<term::CellChange> changes_;
   // What was drawn last, to tell whether anything but screen memory changed.
   int shownCursor_ = -2, shownPointer_ = -2;
+  uint32_t shownShape_ = ~0u;
   bool shownBlink_ = true;
-  term::CursorStyle shownStyle_ = term::CursorStyle::kUnderline;
-  bool styleSent_ = false;
+  term::CursorStyle sentStyle_ = term::CursorStyle::kHidden;
   bool redrawAll_ = true;
 };
 

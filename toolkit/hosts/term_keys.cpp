@@ -16,33 +16,24 @@ struct KeySequence {
 // What xterm, tmux, screen, rxvt and the Linux console send for the keys the
 // programs use, in normal and application cursor mode.
 constexpr KeySequence kSequences[] = {
-    {"\x1b[A", scan::kUp},         {"\x1bOA", scan::kUp},
-    {"\x1b[B", scan::kDown},       {"\x1bOB", scan::kDown},
-    {"\x1b[C", scan::kRight},      {"\x1bOC", scan::kRight},
-    {"\x1b[D", scan::kLeft},       {"\x1bOD", scan::kLeft},
-    {"\x1b[H", scan::kHome},       {"\x1bOH", scan::kHome},
-    {"\x1b[1~", scan::kHome},      {"\x1b[7~", scan::kHome},
-    {"\x1b[F", scan::kEnd},        {"\x1bOF", scan::kEnd},
-    {"\x1b[4~", scan::kEnd},       {"\x1b[8~", scan::kEnd},
-    {"\x1b[2~", scan::kIns},       {"\x1b[3~", scan::kDel},
-    {"\x1b[5~", scan::kPgUp},      {"\x1b[6~", scan::kPgDn},
-    {"\x1bOP", scan::kF1},         {"\x1bOQ", scan::kF2},
-    {"\x1bOR", scan::kF3},         {"\x1bOS", scan::kF4},
-    {"\x1b[11~", scan::kF1},       {"\x1b[12~", scan::kF2},
-    {"\x1b[13~", scan::kF3},       {"\x1b[14~", scan::kF4},
-    {"\x1b[[A", scan::kF1},        {"\x1b[[B", scan::kF2},
-    {"\x1b[[C", scan::kF3},        {"\x1b[[D", scan::kF4},
-    {"\x1b[[E", scan::kF5},        {"\x1b[15~", scan::kF5},
-    {"\x1b[17~", scan::kF6},       {"\x1b[18~", scan::kF7},
-    {"\x1b[19~", scan::kF8},       {"\x1b[20~", scan::kF9},
-    {"\x1b[21~", scan::kF10},      {"\x1b[Z", scan::kTab},
-    {"\x1b[1;5C", scan::kCtrlRight}, {"\x1b[5C", scan::kCtrlRight},
-    {"\x1bO5C", scan::kCtrlRight},   {"\x1bOc", scan::kCtrlRight},
-    {"\x1b[1;5D", scan::kCtrlLeft},  {"\x1b[5D", scan::kCtrlLeft},
-    {"\x1bO5D", scan::kCtrlLeft},    {"\x1bOd", scan::kCtrlLeft},
-    {"\x1b[1;5H", scan::kCtrlHome},  {"\x1b[7^", scan::kCtrlHome},
-    {"\x1b[1;5F", scan::kCtrlEnd},   {"\x1b[8^", scan::kCtrlEnd},
-    {"\x1b[18;3~", scan::kAltF7},    {"\x1b\x1b[18~", scan::kAltF7},
+    {"\x1b[A", scan::kUp},          {"\x1bOA", scan::kUp},           {"\x1b[B", scan::kDown},
+    {"\x1bOB", scan::kDown},        {"\x1b[C", scan::kRight},        {"\x1bOC", scan::kRight},
+    {"\x1b[D", scan::kLeft},        {"\x1bOD", scan::kLeft},         {"\x1b[H", scan::kHome},
+    {"\x1bOH", scan::kHome},        {"\x1b[1~", scan::kHome},        {"\x1b[7~", scan::kHome},
+    {"\x1b[F", scan::kEnd},         {"\x1bOF", scan::kEnd},          {"\x1b[4~", scan::kEnd},
+    {"\x1b[8~", scan::kEnd},        {"\x1b[2~", scan::kIns},         {"\x1b[3~", scan::kDel},
+    {"\x1b[5~", scan::kPgUp},       {"\x1b[6~", scan::kPgDn},        {"\x1bOP", scan::kF1},
+    {"\x1bOQ", scan::kF2},          {"\x1bOR", scan::kF3},           {"\x1bOS", scan::kF4},
+    {"\x1b[11~", scan::kF1},        {"\x1b[12~", scan::kF2},         {"\x1b[13~", scan::kF3},
+    {"\x1b[14~", scan::kF4},        {"\x1b[[A", scan::kF1},          {"\x1b[[B", scan::kF2},
+    {"\x1b[[C", scan::kF3},         {"\x1b[[D", scan::kF4},          {"\x1b[[E", scan::kF5},
+    {"\x1b[15~", scan::kF5},        {"\x1b[17~", scan::kF6},         {"\x1b[18~", scan::kF7},
+    {"\x1b[19~", scan::kF8},        {"\x1b[20~", scan::kF9},         {"\x1b[21~", scan::kF10},
+    {"\x1b[Z", scan::kTab},         {"\x1b[1;5C", scan::kCtrlRight}, {"\x1b[5C", scan::kCtrlRight},
+    {"\x1bO5C", scan::kCtrlRight},  {"\x1bOc", scan::kCtrlRight},    {"\x1b[1;5D", scan::kCtrlLeft},
+    {"\x1b[5D", scan::kCtrlLeft},   {"\x1bO5D", scan::kCtrlLeft},    {"\x1bOd", scan::kCtrlLeft},
+    {"\x1b[1;5H", scan::kCtrlHome}, {"\x1b[7^", scan::kCtrlHome},    {"\x1b[1;5F", scan::kCtrlEnd},
+    {"\x1b[8^", scan::kCtrlEnd},    {"\x1b[18;3~", scan::kAltF7},    {"\x1b\x1b[18~", scan::kAltF7},
 };
 
 enum class Match { kNone, kPrefix, kExact };
@@ -59,9 +50,13 @@ Match FindSequence(std::string_view s, uint8_t& scanCode) {
   return best;
 }
 
-bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-uint8_t ScanOfLetter(uint8_t c) { return scan::LetterScan(static_cast<char>(c | 0x20)); }
+uint8_t ScanOfLetter(uint8_t c) {
+  return scan::LetterScan(static_cast<char>(c | 0x20));
+}
 
 // A control sequence introducer with parameters so far and no final byte yet.
 bool IsOpenCsi(std::string_view s) {
@@ -83,13 +78,19 @@ TermInput KeyInput(BiosKey k) {
 
 BiosKey KeyOfByte(uint8_t b) {
   switch (b) {
-    case 0x0D: return {13, scan::kEnter};
+    case 0x0D:
+      return {13, scan::kEnter};
     case 0x7F:
-    case 0x08: return {8, scan::kBackspace};
-    case 0x09: return {9, scan::kTab};
-    case 0x1B: return {27, scan::kEsc};
-    case 0x03: return {3, scan::kBreak};  // Ctrl+C answers as Ctrl-Break does
-    default: break;
+    case 0x08:
+      return {8, scan::kBackspace};
+    case 0x09:
+      return {9, scan::kTab};
+    case 0x1B:
+      return {27, scan::kEsc};
+    case 0x03:
+      return {3, scan::kBreak};  // Ctrl+C answers as Ctrl-Break does
+    default:
+      break;
   }
   if (b >= 1 && b <= 26) return {b, ScanOfLetter(static_cast<uint8_t>('a' + b - 1))};
   if (b >= 0x1C && b <= 0x1F) return {b, 0};

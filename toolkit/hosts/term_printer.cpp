@@ -15,16 +15,18 @@ namespace {
 
 constexpr int kWriteFault = 10;
 
-bool OnPath(std::string_view name, const char* searchPath) {
-  if (searchPath == nullptr) return false;
+// The file that the search path finds for name, or "".
+std::string OnPath(std::string_view name, const char* searchPath) {
+  if (searchPath == nullptr) return {};
   std::string_view rest = searchPath;
   while (true) {
     size_t colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + std::string(name);
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) return false;
+    std::string_view dir = rest.substr(0, colon);
+    std::string candidate(dir.empty() ? std::string_view(".") : dir);
+    candidate.push_back('/');
+    candidate.append(name);
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return {};
     rest.remove_prefix(colon + 1);
   }
 }
@@ -63,7 +65,8 @@ int PipeTo(const std::string& command, std::string_view bytes) {
   }
   close(fds[0]);
   // A command that stops reading must not end the program.
-  struct sigaction ignore{}, old{};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
   bool ok = WriteAll(fds[1], bytes);
@@ -86,9 +89,11 @@ HostPrinter HostPrinter::Choose(const char* lpt1, const char* searchPath) {
   } else if (!v.empty()) {
     p.kind = Kind::kFile;
     p.where = v;
-  } else if (OnPath("lpr", searchPath)) {
+  } else if (std::string lpr = OnPath("lpr", searchPath); !lpr.empty()) {
     p.kind = Kind::kCommand;
-    p.where = "lpr";
+    p.where = "'";
+    for (char c : lpr) p.where += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    p.where += "'";
   }
   return p;
 }

@@ -59,7 +59,7 @@ void AtExit() {
 }
 
 void SetHandler(int sig, void (*fn)(int), int flags) {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = fn;
   sa.sa_flags = flags;
   sigemptyset(&sa.sa_mask);
@@ -89,9 +89,13 @@ void DisarmTerminalRestore() {
   for (int sig : kNotedSignals) SetHandler(sig, SIG_DFL, 0);
 }
 
-void RestoreTerminalNow() { WriteRestore(); }
+void RestoreTerminalNow() {
+  WriteRestore();
+}
 
-unsigned TakePendingSignals() { return gPending.exchange(0); }
+unsigned TakePendingSignals() {
+  return gPending.exchange(0);
+}
 
 void StopProcess() {
   SetHandler(SIGTSTP, SIG_DFL, 0);
