@@ -86,7 +86,6 @@ def menu_item(target, label, note):
 
 def index():
     return [
-        b"",
         *boxed("E K L A   # 9   \u2500   the main menu"),
         b"",
         line("   ", Col(GREY), "Welcome to issue nine. Click an article with the left mouse button;"),
@@ -120,7 +119,7 @@ def howto():
         ("Esc", "back to the previous article"),
         ("Alt+D", "back to the shell"),
     ]
-    out = [b"", *boxed("How to read this magazine"), b""]
+    out = [*boxed("How to read this magazine"), b""]
     out.append(line(" ", Col(WHITE), "Keys"))
     for k, what in keys:
         out.append(line("   ", Col(YELLOW), k.ljust(24), Col(GREY), what))
@@ -144,7 +143,7 @@ def howto():
 
 
 def markup():
-    out = [b"", *boxed("Markup showcase")]
+    out = [*boxed("Markup showcase")]
     out.append(line(" ", Col(WHITE), "Sixteen foreground colours on black:"))
     for row in range(4):
         parts = ["  "]
@@ -195,7 +194,7 @@ VERBS = "mended watched carried counted painted lost found rowed sold sang".spli
 
 def chronicle():
     rnd = random.Random(9)
-    out = [b"", line(Col(WHITE), " The long chronicle of the harbour"), b""]
+    out = [line(Col(WHITE), " The long chronicle of the harbour"), b""]
     for n in range(1, 3001):
         words = [rnd.choice(WORDS) for _ in range(rnd.randint(4, 9))]
         who = rnd.choice(["Ada", "Bo", "Cato", "Dina", "Egil", "Frea"])
@@ -208,7 +207,7 @@ def chronicle():
 
 
 def wide():
-    out = [b"", line(Col(WHITE), " Wide tables: use Right, Left and Ctrl+Right to look sideways"),
+    out = [line(Col(WHITE), " Wide tables: use Right, Left and Ctrl+Right to look sideways"),
            b""]
     ruler = "".join(("%d" % (c // 10 % 10)) if c % 10 == 0 else ("+" if c % 5 == 0 else ".")
                     for c in range(1, 241))
@@ -225,7 +224,7 @@ def wide():
 
 def credits():
     return [
-        b"", *boxed("Credits"), b"",
+        *boxed("Credits"), b"",
         line("   ", Col(GREY), "Words, colours and the chronicle: the Ekla crew."),
         line("   ", Col(GREY), "Made with care in code page 437: \u2591\u2592\u2593\u2588 ",
              b"\x01 \x03 ", asc(13), " \u00e9\u00e8\u00e4\u00f6\u00fc \u00df \u03c0 \u221e"),

@@ -12,7 +12,7 @@ number=$(kill -l "$sig")
 if [ "$sig" = INT ]; then
   # An interactive shell drops the rest of the command line after an interrupt.
   wait_for '^shell-before$' || fail "the shell's screen did not come back"
-  wait_for '^\$ $' || fail "no prompt"
+  wait_for '^\$ ?$' || fail "no prompt"
   type_line 'echo status=$?'
 fi
 expect_shell_restored $((128 + number))

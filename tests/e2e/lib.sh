@@ -47,7 +47,7 @@ CONF
   tmux -L "$SOCKET" -u -f "$WORK/tmux.conf" new-session -d -s e2e -x 80 -y 25 -c "$WORK" \
     "env -i TERM=$PANE_TERM HOME=$WORK SKESP=$WORK PATH=/usr/bin:/bin LANG=C.UTF-8 \
      PS1='$ ' bash --norc --noprofile -i"
-  wait_for '^\$ $' || fail "the shell did not start"
+  wait_for '^\$ ?$' || fail "the shell did not start"
 }
 
 screen_text() { tmux -L "$SOCKET" capture-pane -t e2e -p; }

@@ -4,7 +4,10 @@
 source "$(dirname "$0")/lib.sh"
 prepare
 start_shell
-start_korvu
+# Alone on its command line: a list would go on with its next command when
+# KORVU stops.
+type_line "echo shell-before; ./korvu"
+wait_for '^ Line: ' || fail "KORVU did not show an article"
 keys Down
 wait_row 1 '^ Line: 2 '
 
@@ -25,5 +28,7 @@ wait_row 1 '^ Line: 3 '
 wait_row 25 '^ Toggle controls'
 
 keys M-d
+wait_for '^\$ ?$' || fail "no prompt after the end"
+type_line 'echo status=$?'
 expect_shell_restored 0
 echo PASS

@@ -8,7 +8,7 @@ start_shell
 start_korvu
 
 wait_row 1 '^ Line: 1 +Col: 1 +Quit: ESC  Alt-D: Back to DOS  Print: \^P  Search: \^QF,\^R$'
-wait_row 25 '^ Toggle controls: \^F,\^A .*Cursor: ↑ ↓ → ← \^→ \^← PGUP PGDN HOME END \^QI $'
+wait_row 25 '^ Toggle controls: \^F,\^A .*Cursor: ↑ ↓ → ← \^→ \^← PGUP PGDN HOME END \^QI$'
 wait_for 'E K L A   # 9' || fail "the index is not shown"
 
 read -r r c <<<"$(find_text 'The long chronicle of the harbour')"
@@ -21,7 +21,7 @@ keys Down
 wait_row 1 '^ Line: 2 '
 keys PageDown
 wait_row 1 '^ Line: 24 '
-wait_row 2 '^  23  '
+wait_row 2 '^  21  '
 keys End
 wait_row 24 'Back to the main menu'
 wait_row 1 '^ Line: 2983 '

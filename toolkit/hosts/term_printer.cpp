@@ -78,6 +78,20 @@ int PipeTo(const std::string& command, std::string_view bytes) {
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kWriteFault;
 }
 
+// The path as one word for sh -c.
+std::string ShellQuoted(const std::string& path) {
+  std::string out(1, '\'');
+  for (char c : path) {
+    if (c == '\'') {
+      out.append("'\\''");
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('\'');
+  return out;
+}
+
 }  // namespace
 
 HostPrinter HostPrinter::Choose(const char* lpt1, const char* searchPath) {
@@ -91,9 +105,7 @@ HostPrinter HostPrinter::Choose(const char* lpt1, const char* searchPath) {
     p.where = v;
   } else if (std::string lpr = OnPath("lpr", searchPath); !lpr.empty()) {
     p.kind = Kind::kCommand;
-    p.where = "'";
-    for (char c : lpr) p.where += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    p.where += "'";
+    p.where = ShellQuoted(lpr);
   }
   return p;
 }
