@@ -162,9 +162,10 @@ def markup():
     for bg in range(8):
         bright += [Col(0x80 | bg << 4 | 0x0F if bg < 4 else 0x80 | bg << 4), "%X" % (8 + bg)]
     out.append(line(*bright))
-    out.append(line(" ", Col(WHITE), "Characters by number (", MARK + b"ASC026", " is ",
-                    asc(26), ", ", MARK + b"ASC$41", " is ", MARK + b"ASC$41", ", ",
-                    MARK + b"ASC248", " is ", asc(248), "):"))
+    # A character made by number never starts a code, so asc(248) shows the codes' byte.
+    out.append(line(" ", Col(WHITE), "Characters by number: ", asc(248), "ASC026 is ", asc(26),
+                    ", ", asc(248), "ASC$41 is ", MARK + b"ASC$41", ", ", asc(248), "ASC248 is ",
+                    asc(248)))
     for hi in range(16):
         parts = [Col(GREY), "  %X_ " % hi, Col(YELLOW)]
         for lo in range(16):

@@ -329,6 +329,8 @@ void TermHost::Present(Pc& pc) {
   int col = cursor & 0xFF, row = cursor >> 8;
   CursorStyle style = term::CursorStyleOf(static_cast<uint16_t>(shape));
   if (col >= kColumns || row >= kRows) style = CursorStyle::kHidden;
+  // A hidden cursor is left where the last cell was written: no move is sent.
+  leaveok(stdscr, style == CursorStyle::kHidden ? TRUE : FALSE);
   if (style == CursorStyle::kHidden) {
     curs_set(0);
   } else {
