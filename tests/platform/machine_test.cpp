@@ -64,6 +64,18 @@ TEST(ExitChain, CtrlBreakEndsAtTheNextOutputWith255) {
   EXPECT_EQ(m.host().consoleLog, "^C\r\n");
 }
 
+TEST(ExitChain, CtrlBreakTypedWhileWorkingEndsAfterTheOutput) {
+  sim::SimPc m;
+  m.host().TypeAhead().CtrlBreak();
+  int status = m.Run([](pc::Pc& p) {
+    p.ConsoleWrite("done");
+    p.ConsoleWrite("never");
+    return 0;
+  });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(m.host().consoleLog, "done^C\r\n");
+}
+
 TEST(ExitChain, AScriptThatRunsOutFailsTheRunInsteadOfHanging) {
   static sim::SimPc* m;
   sim::SimPc machine;

@@ -21,7 +21,6 @@ void Pc::ScrollUp(int left, int top, int right, int bottom, uint8_t attr) {
 }
 
 void Pc::ConsoleWrite(std::string_view bytes) {
-  CheckBreak();
   host_.ConsoleOut(bytes);
   int col0, row0;
   CursorPosBios(col0, row0);
@@ -61,6 +60,12 @@ void Pc::ConsoleWrite(std::string_view bytes) {
   }
   screenDirty = true;
   SetCursorPosBios(col - 1, row - 1);
+  // Ctrl-Break acts once the output is complete; a program that checks for it
+  // hears of the key at each output, also while it does not read keys.
+  if (c.checkBreak) {
+    host_.Poll(*this, false);
+    CheckBreak();
+  }
 }
 
 void Pc::GotoXY(int col, int row) {

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "converter/converter.h"
+#include "tests/converter/fixture.h"
+#include "toolkit/platform/keys.h"
+
+namespace {
+
+std::string Lines(int from, int to) {
+  std::string s;
+  for (int i = from; i <= to; ++i) s += "line " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+// A machine started as README!.EXE with `text` behind its image, given `keys`
+// key presses; the run must end having taken exactly those keys.
+struct Viewer {
+  sim::SimPc m;
+  explicit Viewer(std::string_view text) {
+    vlxtest::InstallProgram(m, "README!.EXE", text, m.Path("README!.EXE"));
+  }
+  int Run(int keys) {
+    for (int i = 0; i < keys; ++i) m.host().Key(' ');
+    int status = m.Run(vlx::ConverterMain);
+    EXPECT_TRUE(m.host().ScriptDone()) << m.host().EventsLeft() << " keys not taken";
+    return status;
+  }
+  const std::string& Out() { return m.host().consoleLog; }
+};
+
+struct PageCase {
+  const char* what;
+  std::string text;
+  int waits;
+  std::string shown;
+};
+
+TEST(ShowText, PagesOf23LinesWithAWaitAfterEachAndAtTheEnd) {
+  const std::string l78(78, 'x'), l200 = std::string(78, 'a') + std::string(78, 'b') + "cc";
+  const PageCase cases[] = {
+      {"one line", "hello\r\n", 1, "hello\r\n"},
+      {"23 lines", Lines(1, 23), 1, Lines(1, 23)},
+      {"24 lines", Lines(1, 24), 2, Lines(1, 24)},
+      {"46 lines", Lines(1, 46), 2, Lines(1, 46)},
+      {"no final CR LF", "a\r\nlast", 1, "a\r\nlast\r\n"},
+      {"ends in CR alone", "a\r\nlast\r", 1, "a\r\nlast\r\n"},
+      {"the byte after CR is dropped", "a\rXb\r\n", 1, "a\r\nb\r\n"},
+      {"empty lines", "\r\n\r\n", 1, "\r\n\r\n"},
+      {"a line of 78", l78 + "\r\nz", 1, l78 + "\r\nz\r\n"},
+      {"a longer line is split", l200 + "\r\n", 1,
+       std::string(78, 'a') + "\r\n" + std::string(78, 'b') + "\r\ncc\r\n"},
+      {"a split line counts its screen lines", Lines(1, 22) + l200, 2,
+       Lines(1, 22) + std::string(78, 'a') + "\r\n" + std::string(78, 'b') + "\r\ncc\r\n"},
+      {"79 characters, then CR", l78 + "y\r\n", 1, l78 + "\r\ny\r\n"},
+      {"LF alone is a character", "a\nb\r\n", 1, "a\nb\r\n"},
+  };
+  for (const PageCase& c : cases) {
+    Viewer v(c.text);
+    EXPECT_EQ(v.Run(c.waits), 0) << c.what;
+    EXPECT_EQ(v.Out(), c.shown) << c.what;
+  }
+}
+
+TEST(ShowText, ScreenHoldsTheLastPage) {
+  Viewer v(Lines(1, 30));
+  EXPECT_EQ(v.Run(2), 0);
+  EXPECT_EQ(v.m.RowUtf8(24).substr(0, 7), "line 30");
+  EXPECT_EQ(v.m.CursorRow(), 25);
+}
+
+TEST(ShowText, ControlAndHighBytesPassAsTheyAre) {
+  std::string all;
+  for (int b = 0; b < 256; ++b)
+    if (b != 13) all.push_back(static_cast<char>(b));
+  // 255 bytes: four screen lines of at most 78.
+  Viewer v(all);
+  EXPECT_EQ(v.Run(1), 0);
+  std::string want;
+  for (size_t i = 0; i < all.size(); i += 78) want += all.substr(i, 78) + "\r\n";
+  EXPECT_EQ(v.Out(), want);
+}
+
+TEST(ShowText, ExtendedKeyEndsTwoWaits) {
+  Viewer v(Lines(1, 24));
+  v.m.host().Ext(pc::scan::kDown);
+  EXPECT_EQ(v.Run(0), 0);
+  EXPECT_EQ(v.Out(), Lines(1, 24));
+}
+
+TEST(ShowText, EmptyTextStopsBeforeShowingAnything) {
+  Viewer v("");
+  EXPECT_EQ(v.Run(0), 100);
+  EXPECT_EQ(v.Out(), "Runtime error 100 at read text\r\n");
+}
+
+TEST(ShowText, CtrlBreakAtAWaitEndsWith255) {
+  Viewer v(Lines(1, 30));
+  v.m.host().CtrlBreak();
+  EXPECT_EQ(v.Run(0), 255);
+  EXPECT_EQ(v.Out(), Lines(1, 23) + "^C\r\n");
+}
+
+TEST(ShowText, ReadsItsOwnFileFromAnyFolder) {
+  Viewer v("shown\r\n");
+  v.m.WriteFile("elsewhere/README!.EXE", vlxtest::FakeImage(500) + "another text\r\n");
+  v.m.pc().SetCurrentDirectory(v.m.Path("elsewhere"));
+  EXPECT_EQ(v.Run(1), 0);
+  EXPECT_EQ(v.Out(), "shown\r\n");
+}
+
+TEST(ShowText, ReadFailureStopsWithItsCode) {
+  // The fake image's headers take five reads; the text comes after them.
+  struct {
+    int nth, status;
+    const char* shown;
+  } cases[] = {{1, 30, "Runtime error 30 at program image\r\n"},
+               {6, 30, "Runtime error 30 at read text\r\n"}};
+  for (auto c : cases) {
+    Viewer v(Lines(1, 30));
+    v.m.host().FailFile(pc::FileOp::kRead, "README!.EXE", {30}, c.nth);
+    EXPECT_EQ(v.Run(0), c.status);
+    EXPECT_EQ(v.Out(), c.shown);
+  }
+  Viewer v(Lines(1, 30));
+  v.m.host().FailFile(pc::FileOp::kRead, "README!.EXE", {0, 10}, 6);
+  EXPECT_EQ(v.Run(0), 100);
+}
+
+}  // namespace

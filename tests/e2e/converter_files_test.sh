@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# VELLUMX on real files: README!.EXE is the executable followed by the text,
+# it pages the text from any folder, and every failure has its exit status.
+source "$(dirname "$0")/converter_lib.sh"
+cd "$WORK" || exit 1
+CRLF=$'\r\n'
+BANNER=" VELLUMX converter by the Ekla #9 crew 14.9.97$CRLF$CRLF"
+WORKING=" README!.EXE wird erstellt, bitte warten..."
+
+# Usage without a parameter.
+"$VELLUMX" >out.bin
+expect_eq "usage status" "$?" 0
+printf '%s usage: VELLUMX.EXE <textfile> \r\n\r\n' "$BANNER" >want.bin
+expect_file "usage text" out.bin want.bin
+
+# A conversion: the executable byte for byte, then the text.
+printf 'first\r\nsecond\r\n' >notes.txt
+"$VELLUMX" notes.txt >out.bin
+expect_eq "convert status" "$?" 0
+printf '%s%sok\r\n' "$BANNER" "$WORKING" >want.bin
+expect_file "convert text" out.bin want.bin
+cat "$VELLUMX" notes.txt >want.exe
+expect_file "README!.EXE" 'README!.EXE' want.exe
+[ -x 'README!.EXE' ] || fail "README!.EXE is not executable"
+
+# Started from another folder, it still shows its own text.
+mkdir -p elsewhere
+(cd elsewhere && run_no_tty /dev/null ../out.bin ../'README!.EXE')
+expect_eq "viewer status" "$?" 0
+printf 'first\r\nsecond\r\n' >want.bin
+expect_file "viewer from another folder" out.bin want.bin
+ls elsewhere | grep -q . && fail "the viewer wrote into the current folder"
+
+# Texts without line ends, ending in CR, with every byte value but CR.
+view_case() {  # what, text file, expected output file
+  "$VELLUMX" "$2" >/dev/null || fail "$1: conversion failed"
+  run_no_tty /dev/null out.bin ./'README!.EXE'
+  expect_eq "$1 status" "$?" 0
+  expect_file "$1" out.bin "$3"
+}
+printf 'no line end' >t1; printf 'no line end\r\n' >w1
+view_case "no line end" t1 w1
+printf 'a\r\nlast\r' >t2; printf 'a\r\nlast\r\n' >w2
+view_case "CR at the end" t2 w2
+# Bytes 0-12, 14-31 and 128-255 in lines of at most 78.
+printf '\000\001\002\003\007\010\011\012\033\037 \200\201\260\333\376\377\r\n' >t3
+cp t3 w3
+view_case "control and high bytes" t3 w3
+
+# An empty text: README!.EXE is exactly the executable, and it stops with 100.
+: >empty.txt
+"$VELLUMX" empty.txt >/dev/null
+expect_eq "empty size" "$(stat -c %s 'README!.EXE')" "$(stat -c %s "$VELLUMX")"
+expect_file "empty output" 'README!.EXE' "$VELLUMX"
+run_no_tty /dev/null out.bin ./'README!.EXE'
+expect_eq "empty text status" "$?" 100
+printf 'Runtime error 100 at read text\r\n' >want.bin
+expect_file "empty text output" out.bin want.bin
+
+# Keys from standard input: one key for the first page, then its end lets
+# every further wait pass.
+awk 'BEGIN { for (i = 1; i <= 30; i++) printf "line %d\r\n", i }' >t30
+"$VELLUMX" t30 >/dev/null
+printf ' ' >key.txt
+run_no_tty key.txt out.bin ./'README!.EXE'
+expect_eq "stdin keys status" "$?" 0
+expect_file "stdin keys" out.bin t30
+
+# A 5 MB text: copied whole and shown whole.
+awk 'BEGIN { s = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-*/";
+             for (i = 0; i < 130000; i++) printf "%06d %s\r\n", i, substr(s, 1, i % 66) }' >big.txt
+[ "$(stat -c %s big.txt)" -gt 5000000 ] || fail "big text too small"
+"$VELLUMX" big.txt >/dev/null
+expect_eq "big status" "$?" 0
+cat "$VELLUMX" big.txt >want.exe
+expect_file "big README!.EXE" 'README!.EXE' want.exe
+run_no_tty /dev/null out.bin ./'README!.EXE'
+expect_eq "big viewer status" "$?" 0
+expect_file "big text shown" out.bin big.txt
+
+# Failures: the status and report, and the earlier README!.EXE untouched.
+"$VELLUMX" notes.txt >/dev/null
+cp 'README!.EXE' earlier.exe
+mkdir -p adir
+fail_case() {  # what, status, location, command...
+  local what=$1 status=$2 where=$3
+  shift 3
+  "$@" >"$WORK/out.bin" 2>&1
+  expect_eq "$what status" "$?" "$status"
+  printf '%s%sRuntime error %s at %s\r\n' "$BANNER" "$WORKING" "$status" "$where" >"$WORK/want.bin"
+  expect_file "$what report" "$WORK/out.bin" "$WORK/want.bin"
+  expect_file "$what keeps README!.EXE" 'README!.EXE' earlier.exe
+  ls | grep -q 'README!\.\$' && fail "$what left a spare file"
+}
+fail_case "missing text" 2 "open text" "$VELLUMX" nothere.txt
+fail_case "bad path" 3 "open text" "$VELLUMX" nodir/notes.txt
+fail_case "directory" 5 "open text" "$VELLUMX" adir
+# A disk that fills up: writes past the file size limit fail as a full disk would.
+fail_case "disk full" 101 "write output" bash -c "trap '' XFSZ; ulimit -f 64; exec \"$VELLUMX\" big.txt"
+if [ "$(id -u)" -ne 0 ]; then
+  chmod 000 notes.txt
+  fail_case "unreadable text" 5 "open text" "$VELLUMX" notes.txt
+  chmod 644 notes.txt
+  mkdir ro && cp notes.txt earlier.exe ro/ && cp earlier.exe 'ro/README!.EXE' && chmod 555 ro
+  cd ro && fail_case "unwritable folder" 5 "create output" "$VELLUMX" notes.txt
+  cd "$WORK" || exit 1
+elif [ -d /sys ] && ! touch /sys/vellumx-probe 2>/dev/null; then
+  # Permissions do not stop the superuser; a folder of the kernel's does.
+  (cd /sys && "$VELLUMX" "$WORK/notes.txt") >out.bin
+  expect_eq "unwritable folder status" "$?" 5
+  printf '%s%sRuntime error 5 at create output\r\n' "$BANNER" "$WORKING" >want.bin
+  expect_file "unwritable folder report" out.bin want.bin
+fi
+
+# Neither name: a renamed README!.EXE runs as the converter and copies only
+# the executable part of itself.
+cp 'README!.EXE' other
+printf 'new text\r\n' >new.txt
+./other new.txt >out.bin
+expect_eq "renamed status" "$?" 0
+cat "$VELLUMX" new.txt >want.exe
+expect_file "renamed copies its image" 'README!.EXE' want.exe
+
+# A stripped executable still knows its own size.
+if command -v strip >/dev/null; then
+  cp "$VELLUMX" stripped && strip stripped
+  ./stripped notes.txt >/dev/null
+  cat stripped notes.txt >want.exe
+  expect_file "stripped" 'README!.EXE' want.exe
+  run_no_tty /dev/null out.bin ./'README!.EXE'
+  expect_file "stripped shows its text" out.bin notes.txt
+fi
+
+finish

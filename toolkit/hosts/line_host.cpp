@@ -1,0 +1,144 @@
+#include "toolkit/hosts/line_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace pc {
+namespace {
+
+// Signal handlers cannot reach the host through the program, so the one host
+// of the process is known here for them alone.
+LineHost* g_host = nullptr;
+volatile sig_atomic_t g_interrupt = 0;
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT};
+
+void OnFatal(int sig) {
+  if (g_host != nullptr) g_host->RestoreTerminal();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// An interrupt from outside is taken as Ctrl-Break, as Ctrl+C on the keyboard is.
+void OnInterrupt(int) {
+  g_interrupt = 1;
+}
+
+uint64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+LineHost::LineHost() {
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  tty_ = fd_ >= 0 && ::isatty(fd_) && ::tcgetattr(fd_, &saved_) == 0;
+  if (!tty_) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = STDIN_FILENO;
+  }
+  g_host = this;
+  for (int sig : kFatalSignals) ::signal(sig, OnFatal);
+  ::signal(SIGINT, OnInterrupt);
+}
+
+LineHost::~LineHost() {
+  RestoreTerminal();
+  for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
+  ::signal(SIGINT, SIG_DFL);
+  g_host = nullptr;
+  if (tty_) ::close(fd_);
+}
+
+void LineHost::EnterRawMode() {
+  // A background job leaves the terminal to the foreground.
+  if (!tty_ || raw_ || ::tcgetpgrp(fd_) != ::getpgrp()) return;
+  termios t = saved_;
+  t.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+  t.c_iflag &= ~(IXON | ICRNL | INLCR | BRKINT | ISTRIP);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  // Output processing stays on: the console's own CR LF reach the terminal unchanged.
+  if (::tcsetattr(fd_, TCSANOW, &t) == 0) raw_ = true;
+}
+
+void LineHost::RestoreTerminal() {
+  if (raw_) ::tcsetattr(fd_, TCSANOW, &saved_);
+  raw_ = false;
+}
+
+uint32_t LineHost::Ticks() {
+  const auto now = std::chrono::system_clock::now();
+  const time_t secs = std::chrono::system_clock::to_time_t(now);
+  tm local{};
+  ::localtime_r(&secs, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+  const uint64_t day = (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000ull +
+                       static_cast<uint64_t>(ms.count() % 1000);
+  return static_cast<uint32_t>(day * kTicksPerDay / 86400000ull) % kTicksPerDay;
+}
+
+void LineHost::ReadInput(int waitMs) {
+  if (ended_) return;
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, waitMs) <= 0) return;
+  uint8_t buf[256];
+  const ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+    if (!tty_) ended_ = true;
+    return;
+  }
+  const uint64_t now = NowMs();
+  for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i], now, keys_);
+}
+
+// Hands decoded keys (and an outside interrupt) to the keyboard buffer.
+void LineHost::Hand(Pc& pc) {
+  if (g_interrupt) {
+    g_interrupt = 0;
+    keys_.push_back({3, 0x46});
+  }
+  decoder_.Flush(NowMs(), keys_, ended_);
+  for (const BiosKey& k : keys_) pc.PushKey(k);
+  keys_.clear();
+}
+
+void LineHost::Poll(Pc& pc, bool mayBlock) {
+  EnterRawMode();
+  int wait = 0;
+  if (mayBlock && !ended_) {
+    // Wait no longer than a timer tick, or than a lone Esc needs to be decided.
+    wait = 55;
+    if (decoder_.Pending()) wait = static_cast<int>(decoder_.WaitLeft(NowMs()));
+  }
+  ReadInput(wait);
+  Hand(pc);
+  if (ended_ && mayBlock && pc.KeysWaiting() == 0) pc.PushKey(PlainKey(13));
+}
+
+void LineHost::Delay(Pc&, uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void LineHost::ConsoleOut(std::string_view bytes) {
+  if (g_interrupt && pc_ != nullptr) {
+    g_interrupt = 0;
+    pc_->PushKey({3, 0x46});
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere to write: the output is lost, the program goes on
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace pc
