@@ -4,7 +4,7 @@
 #   altd    Alt-D inside an article
 #   prompt  Esc in the go-to-line prompt at the index
 #   nodata  Esc at the prompt for the data file when EKLA.DAT is missing
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/korvu_lib.sh"
 way=${3:?way of ending}
 prepare
 start_shell

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A signal from outside (SIGINT, SIGTERM, SIGHUP, or SIGSEGV as a crash) ends
 # KORVU by that signal, and the shell gets its screen and modes back.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/korvu_lib.sh"
 sig=${3:?signal name}
 prepare
 start_shell

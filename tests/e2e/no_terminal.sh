@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Without a terminal, or with a terminal type nobody knows, KORVU writes one
 # line on standard error and ends with status 1, leaving the screen alone.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/korvu_lib.sh"
 prepare
 set +e
 err=$("$WORK/korvu" </dev/null 2>&1 >/dev/null)

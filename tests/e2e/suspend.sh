@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl+Z hands the terminal back to the shell; fg redraws the screen; a
 # smaller terminal asks to be enlarged and a larger one shows the screen again.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/korvu_lib.sh"
 prepare
 start_shell
 # Alone on its command line: a list would go on with its next command when

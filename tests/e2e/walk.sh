@@ -2,7 +2,7 @@
 # The first screen, scrolling by keys and by clicks on the key-help line, a
 # crosslink followed by a mouse click, back with Esc and with the status line,
 # a link without its article, and the end by Alt-D.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/korvu_lib.sh"
 prepare
 start_shell
 start_korvu
