@@ -1,0 +1,80 @@
+// The terminal host: the PC's screen memory drawn on the user's terminal with
+// ncursesw (alternate screen, code page 437 as Unicode, only changed cells
+// sent), terminal keys and mouse reports fed to the PC's keyboard and mouse,
+// the host clock as BIOS ticks, and the printer behind LPT1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/hosts/term_draw.h"
+#include "toolkit/hosts/term_keys.h"
+#include "toolkit/hosts/term_printer.h"
+#include "toolkit/platform/host.h"
+
+namespace pc {
+
+class TermHost : public Host {
+ public:
+  // programName starts the one-line error messages.
+  explicit TermHost(std::string programName);
+  ~TermHost() override;
+  TermHost(const TermHost&) = delete;
+  TermHost& operator=(const TermHost&) = delete;
+
+  // Takes over the terminal. Without a usable terminal, returns false with a
+  // one-line message for standard error and leaves the terminal untouched.
+  bool Open(std::string& error);
+  // Gives the terminal back as it was; safe to call twice.
+  void Close();
+
+  MachineSetup Setup() override;
+  uint32_t Ticks() override;
+  void Poll(Pc& pc, bool mayBlock) override;
+  void Delay(Pc& pc, uint32_t ms) override;
+  void Present(Pc& pc) override;
+  uint8_t PrinterStatus() override { return printer_.Status(); }
+  int PrinterWrite(std::string_view bytes) override;
+  int PrinterEndJob() override;
+
+ private:
+  void ReadInput(Pc& pc, int waitMs);
+  void Deliver(Pc& pc, const term::TermInput& in);
+  void DeliverMouse(Pc& pc, const term::MouseReport& m);
+  void ActOnSignals(Pc& pc);
+  void Resize();
+  void Suspend();
+  void Reenter();
+  bool TooSmall() const;
+  void WaitForSize(Pc& pc);
+  short PairOf(const term::CellLook& look, unsigned& attrs);
+  void WriteRaw(std::string_view bytes);
+  void Refresh();
+
+  std::string name_;
+  bool open_ = false;
+  bool mouse_ = false;         // the terminal sends mouse reports
+  bool cursorStyles_ = false;  // the terminal can change the cursor's shape
+  bool manyColours_ = false;   // 16 colours and a pair for every combination
+  std::string styleCap_, styleReset_;
+  bool mouseOnPending_ = false;  // mouse reports are switched on after the next refresh
+  std::string printJob_;
+  int shownWidth_ = 0, shownHeight_ = 0;  // the size the enlarge request was shown for
+  std::vector<bool> pairReady_;
+  void* screen_ = nullptr;  // the curses SCREEN
+  term::ScreenShadow shadow_;
+  term::KeyDecoder keys_;
+  term::HostPrinter printer_;
+  std::vector<term::TermInput> inputs_;
+  std::vector<term::CellChange> changes_;
+  // What was drawn last, to tell whether anything but screen memory changed.
+  int shownCursor_ = -2, shownPointer_ = -2;
+  uint32_t shownShape_ = ~0u;
+  bool shownBlink_ = true;
+  term::CursorStyle sentStyle_ = term::CursorStyle::kHidden;
+  bool redrawAll_ = true;
+};
+
+}  // namespace pc

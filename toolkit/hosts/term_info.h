@@ -1,0 +1,25 @@
+// What the terminal description (terminfo) says about the user's terminal.
+#pragma once
+
+#include <string>
+
+namespace pc::term {
+
+struct TermInfo {
+  bool usable = false;
+  std::string error;        // why not, as one line
+  std::string exitAlt;      // leave the alternate screen
+  std::string showCursor;   // the normal cursor
+  std::string plain;        // all attributes off
+  std::string cursorStyle;  // "set cursor style" with %p1%d, empty when unknown
+  std::string cursorReset;  // the terminal's own cursor style
+  bool mouse = false;       // the terminal sends mouse reports
+};
+
+// Reads the description of `termName` (TERM) for the terminal on standard output.
+TermInfo QueryTerminal(const char* termName);
+
+// Expands a parameterised capability with one number (only %p1%d and %% occur).
+std::string ExpandWithNumber(const std::string& cap, int value);
+
+}  // namespace pc::term

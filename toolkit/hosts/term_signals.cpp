@@ -1,0 +1,111 @@
+#include "toolkit/hosts/term_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc::term {
+namespace {
+
+// Fixed storage: the handlers may only touch memory that never moves.
+struct RestoreState {
+  char bytes[512];
+  size_t length = 0;
+  termios modes{};
+  volatile sig_atomic_t armed = 0;
+  bool exitHookSet = false;
+};
+RestoreState gRestore;
+std::atomic<unsigned> gPending{0};
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr int kNotedSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+void WriteRestore() {
+  size_t done = 0;
+  while (done < gRestore.length) {
+    ssize_t n = write(STDOUT_FILENO, gRestore.bytes + done, gRestore.length - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &gRestore.modes);
+}
+
+void OnEndingSignal(int sig) {
+  if (gRestore.armed) {
+    gRestore.armed = 0;
+    WriteRestore();
+  }
+  // The handler was reset to the default on entry; the signal ends the
+  // process once this handler returns.
+  raise(sig);
+}
+
+void OnNotedSignal(int sig) {
+  unsigned bit = sig == SIGWINCH ? kSignalResize : sig == SIGTSTP ? kSignalSuspend : kSignalResumed;
+  gPending.fetch_or(bit);
+}
+
+void AtExit() {
+  if (gRestore.armed) {
+    gRestore.armed = 0;
+    WriteRestore();
+  }
+}
+
+void SetHandler(int sig, void (*fn)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = fn;
+  sa.sa_flags = flags;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void ArmTerminalRestore(std::string_view restoreBytes, const termios& shellModes) {
+  gRestore.length = std::min(restoreBytes.size(), sizeof gRestore.bytes);
+  std::memcpy(gRestore.bytes, restoreBytes.data(), gRestore.length);
+  gRestore.modes = shellModes;
+  gRestore.armed = 1;
+  gPending = 0;
+  if (!gRestore.exitHookSet) {
+    std::atexit(AtExit);
+    gRestore.exitHookSet = true;
+  }
+  for (int sig : kEndingSignals) SetHandler(sig, OnEndingSignal, SA_RESETHAND);
+  // No SA_RESTART: a wait for input wakes up to act on the signal.
+  for (int sig : kNotedSignals) SetHandler(sig, OnNotedSignal, 0);
+}
+
+void DisarmTerminalRestore() {
+  gRestore.armed = 0;
+  for (int sig : kEndingSignals) SetHandler(sig, SIG_DFL, 0);
+  for (int sig : kNotedSignals) SetHandler(sig, SIG_DFL, 0);
+}
+
+void RestoreTerminalNow() {
+  WriteRestore();
+}
+
+unsigned TakePendingSignals() {
+  return gPending.exchange(0);
+}
+
+void StopProcess() {
+  SetHandler(SIGTSTP, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  SetHandler(SIGTSTP, OnNotedSignal, 0);
+  gPending.fetch_and(~(kSignalSuspend | kSignalResumed));
+}
+
+}  // namespace pc::term
