@@ -5,7 +5,7 @@ VELLUMX="${KV_BIN_DIR:?}/vellumx"
 WORK=$(mktemp -d)
 SOCK="vlx$$"
 failures=0
-trap 'tmux -L "$SOCK" kill-server 2>/dev/null; chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
+trap 'tmux -L "$SOCK" kill-server 2>/dev/null; chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK" 2>/dev/null || true' EXIT
 
 fail() {
   echo "FAIL: $*" >&2

@@ -18,7 +18,10 @@ infocmp "$PANE_TERM" >/dev/null 2>&1 || PANE_TERM=screen
 
 cleanup() {
   tmux -L "$SOCKET" kill-server >/dev/null 2>&1 || true
-  rm -rf "$WORK"
+  # The pane's processes may still be ending and writing; the test's outcome
+  # does not depend on the removal.
+  for _ in 1 2 3 4 5; do rm -rf "$WORK" 2>/dev/null && break; sleep 0.1; done
+  return 0
 }
 trap cleanup EXIT
 
@@ -45,7 +48,7 @@ set -g escape-time 0
 set -g history-limit 100
 CONF
   tmux -L "$SOCKET" -u -f "$WORK/tmux.conf" new-session -d -s e2e -x 80 -y 25 -c "$WORK" \
-    "env -i TERM=$PANE_TERM HOME=$WORK SKESP=$WORK PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    "env -i TERM=$PANE_TERM HOME=$WORK HISTFILE=/dev/null SKESP=$WORK PATH=/usr/bin:/bin LANG=C.UTF-8 \
      PS1='$ ' bash --norc --noprofile -i"
   wait_for '^\$ ?$' || fail "the shell did not start"
 }

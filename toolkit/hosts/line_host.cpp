@@ -97,18 +97,20 @@ void LineHost::ReadInput(int waitMs) {
     return;
   }
   const uint64_t now = NowMs();
-  for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i], now, keys_);
+  for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i], now, input_);
 }
 
 // Hands decoded keys (and an outside interrupt) to the keyboard buffer.
 void LineHost::Hand(Pc& pc) {
   if (g_interrupt) {
     g_interrupt = 0;
-    keys_.push_back({3, 0x46});
+    pc.PushKey(term::KeyOfByte(3));
   }
-  decoder_.Flush(NowMs(), keys_, ended_);
-  for (const BiosKey& k : keys_) pc.PushKey(k);
-  keys_.clear();
+  // At the end of the input nothing more can complete a sequence.
+  decoder_.Expire(ended_ ? UINT64_MAX : NowMs(), input_);
+  for (const term::TermInput& in : input_)
+    if (in.kind == term::TermInput::Kind::kKey) pc.PushKey(in.key);  // no mouse here
+  input_.clear();
 }
 
 void LineHost::Poll(Pc& pc, bool mayBlock) {
@@ -117,11 +119,14 @@ void LineHost::Poll(Pc& pc, bool mayBlock) {
   if (mayBlock && !ended_) {
     // Wait no longer than a timer tick, or than a lone Esc needs to be decided.
     wait = 55;
-    if (decoder_.Pending()) wait = static_cast<int>(decoder_.WaitLeft(NowMs()));
+    if (decoder_.Waiting()) {
+      uint64_t now = NowMs(), due = decoder_.Deadline();
+      wait = due > now ? static_cast<int>(due - now) : 0;
+    }
   }
   ReadInput(wait);
   Hand(pc);
-  if (ended_ && mayBlock && pc.KeysWaiting() == 0) pc.PushKey(PlainKey(13));
+  if (ended_ && mayBlock && pc.KeysWaiting() == 0) pc.PushKey(term::KeyOfByte(13));
 }
 
 void LineHost::Delay(Pc&, uint32_t ms) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/hosts/line_keys.h"
+#include "toolkit/hosts/term_keys.h"
 #include "toolkit/platform/host.h"
 
 namespace pc {
@@ -48,8 +48,8 @@ class LineHost : public Host {
   bool raw_ = false;
   bool ended_ = false;  // standard input has ended
   termios saved_{};
-  LineKeyDecoder decoder_;
-  std::vector<BiosKey> keys_;
+  term::KeyDecoder decoder_;
+  std::vector<term::TermInput> input_;
 };
 
 }  // namespace pc
