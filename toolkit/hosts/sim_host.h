@@ -53,6 +53,8 @@ class SimHost : public Host {
     printerStatus_ = status;
     printerError_ = writeError;
   }
+  // The heap capacity the PC takes when it is built; a PC that exists already
+  // is changed through its own pc.heap.set_capacity.
   void SetHeapCapacity(size_t bytes) { heapCapacity_ = bytes; }
 
   // --- What the program did.
