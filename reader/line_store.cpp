@@ -210,23 +210,37 @@ int32_t LineCount(const Reader& r) {
   return r.lines.LineCount;
 }
 
-std::string LineText(Reader& r, int32_t n, bool whole) {
-  const LineStore& s = r.lines;
-  if (n < 1 || n > s.LineCount) return {};
-  int end = EndOffset(s, n);
-  if (end == 0) return {};
-  int start = n == 1 ? 1 : EndOffset(s, n - 1) + 1;
+LinePieces PiecesOf(const LineStore& s, int32_t n) {
+  LinePieces p;
+  if (n < 1 || n > s.LineCount) return p;
+  const int end = EndOffset(s, n);
+  if (end == 0) return p;
+  const int start = n == 1 ? 1 : EndOffset(s, n - 1) + 1;
   int k = s.BlocksUsed;
   while (k > 1 && s.BlockLastLine[k - 2] >= n) --k;
-  std::string text;
-  const char* block = reinterpret_cast<const char*>(s.TextBlock[k - 1]);
-  if (start > 32000 && end < 260 && k > 1) {
-    const char* prev = reinterpret_cast<const char*>(s.TextBlock[k - 2]);
-    if (start <= kTextBlockSize) text.assign(prev + start - 1, kTextBlockSize - start + 1);
-    text.append(block, end);
+  const uint8_t* block = s.TextBlock[k - 1];
+  // Blocks change only when full, so a line whose start lies behind its end
+  // began in the block before (an empty line starts just behind its end).
+  if (start > end + 1 && k > 1) {
+    if (start <= kTextBlockSize) {
+      p.first = s.TextBlock[k - 2] + start - 1;
+      p.firstLength = kTextBlockSize - start + 1;
+    }
+    p.second = block;
+    p.secondLength = end;
   } else if (end >= start) {
-    text.assign(block + start - 1, end - start + 1);
+    p.first = block + start - 1;
+    p.firstLength = end - start + 1;
   }
+  return p;
+}
+
+std::string LineText(Reader& r, int32_t n, bool whole) {
+  const LinePieces p = PiecesOf(r.lines, n);
+  std::string text;
+  text.reserve(p.Length());
+  if (p.first) text.assign(reinterpret_cast<const char*>(p.first), p.firstLength);
+  if (p.second) text.append(reinterpret_cast<const char*>(p.second), p.secondLength);
   if (whole) return text;
   size_t left = r.view.LeftColumn;
   if (left < 1) left = 1;

@@ -33,6 +33,18 @@ struct LineStore {
   bool LfEndsLine = true;
 };
 
+// The bytes of a line where they lie: a line that crosses from one text block
+// into the next comes in two pieces.
+struct LinePieces {
+  const uint8_t* first = nullptr;
+  int firstLength = 0;
+  const uint8_t* second = nullptr;
+  int secondLength = 0;
+  int Length() const { return firstLength + secondLength; }
+  uint8_t At(int i) const { return i < firstLength ? first[i] : second[i - firstLength]; }
+};
+LinePieces PiecesOf(const LineStore& s, int32_t n);
+
 // Line n (1 .. LineCount), whole or as the 80-column window at LeftColumn.
 std::string LineText(Reader& r, int32_t n, bool whole);
 int32_t LineCount(const Reader& r);

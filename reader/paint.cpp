@@ -10,42 +10,6 @@ namespace {
 
 // The bytes of line n straight out of the line store, as up to two pieces
 // (a line may begin near the end of one text block and end in the next).
-struct LinePieces {
-  const uint8_t* first = nullptr;
-  int firstLength = 0;
-  const uint8_t* second = nullptr;
-  int secondLength = 0;
-  int Length() const { return firstLength + secondLength; }
-  uint8_t At(int i) const { return i < firstLength ? first[i] : second[i - firstLength]; }
-};
-
-uint16_t EndOffset(const LineStore& s, int32_t n) {
-  return s.EndTable[(n - 1) / kEndTableEntries][(n - 1) % kEndTableEntries];
-}
-
-LinePieces PiecesOf(const LineStore& s, int32_t n) {
-  LinePieces p;
-  if (n < 1 || n > s.LineCount) return p;
-  const int end = EndOffset(s, n);
-  if (end == 0) return p;
-  const int start = n == 1 ? 1 : EndOffset(s, n - 1) + 1;
-  int k = s.BlocksUsed;
-  while (k > 1 && s.BlockLastLine[k - 2] >= n) --k;
-  const uint8_t* block = s.TextBlock[k - 1];
-  if (start > 32000 && end < 260 && k > 1) {
-    if (start <= kTextBlockSize) {
-      p.first = s.TextBlock[k - 2] + start - 1;
-      p.firstLength = kTextBlockSize - start + 1;
-    }
-    p.second = block;
-    p.secondLength = end;
-  } else if (end >= start) {
-    p.first = block + start - 1;
-    p.firstLength = end - start + 1;
-  }
-  return p;
-}
-
 void TextRowColours(Reader& r) {
   r.pc.TextColor(r.colours.TextColour);
   r.pc.TextBackground(0);
