@@ -17,7 +17,8 @@ struct ClickField {
   char rest;
 };
 
-constexpr std::array<ClickField, 5> kStatusFields{{
+constexpr std::array<ClickField, 6> kStatusFields{{
+    {2, 13, 17, 'i'},   // Line: and its whole six-cell number field
     {25, 33, 27, 0},    // Quit: ESC
     {36, 53, 0, ' '},   // Alt-D: Back to DOS
     {56, 64, 16, 0},    // Print: ^P
@@ -67,12 +68,7 @@ void TranslateClick(Reader& r, uint16_t& key) {
   }
   if (!e.Left) return;  // Ctrl+G typed on the keyboard
   if (e.Row == 1) {
-    const ClickField lineNumber{2, static_cast<uint8_t>(7 + r.view.TopLineText.size()), 17, 'i'};
-    if (e.Column >= lineNumber.first && e.Column <= lineNumber.last) {
-      Take(r, lineNumber, key);
-    } else {
-      TakeField(r, kStatusFields, e.Column, key);
-    }
+    TakeField(r, kStatusFields, e.Column, key);
   } else if (e.Row == kHelpRow) {
     TakeField(r, kHelpFields, e.Column, key);
   } else if (e.Row >= kFirstTextRow && e.Row <= kLastTextRow) {

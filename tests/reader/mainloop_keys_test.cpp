@@ -228,7 +228,7 @@ TEST(MainLoopKeys, ClicksOnTheStatusAndHelpLines) {
       {"clock field", 30, 25, 0, 11, 1, ",^A"},
       {"^QI field", 79, 25, 0, 11, 1, ",^A"},
       {"line number", 9, 1, 0, 11, 1, ",^A"},
-      {"beside the line number", 10, 1, 0, 11, 1, ",^A"},
+      {"line number field past its digits", 10, 1, 0, 11, 1, ",^A"},
       {"print", 60, 1, 0, 11, 1, ",^A"},
       {"search", 67, 1, 0, 11, 1, ",^A"},
       {"repeat search", 80, 1, 0, 11, 1, ",^A"},
@@ -242,6 +242,23 @@ TEST(MainLoopKeys, ClicksOnTheStatusAndHelpLines) {
     EXPECT_EQ(m.last().TopLine(), c.top) << c.name;
     EXPECT_EQ(m.last().LeftColumn(), c.left) << c.name;
     EXPECT_EQ(m.last().Row(25).substr(20, 3), c.hint) << c.name;
+  }
+}
+
+TEST(MainLoopKeys, LineNumberFieldTakesAllSixCellsWhateverTheDigits) {
+  // Go-to-line asks for a repaint when it closes; a click outside the field
+  // does nothing and paints nothing.
+  struct Case {
+    int column, paints;
+  };
+  for (Case c : {Case{1, 0}, {2, 1}, {9, 1}, {10, 1}, {13, 1}, {14, 0}}) {
+    ViewMachine m;
+    m.WriteMagazine(Magazine(40));
+    m.Ext(scan::kDown, 10);  // "11": two digits in the six-cell field
+    m.Click(c.column, 1);
+    m.pc().environment.push_back("KESP=V");
+    EXPECT_EQ(m.End(), 0) << c.column;
+    EXPECT_EQ(Paints(m), 1 + 10 + c.paints) << c.column;
   }
 }
 
