@@ -8,8 +8,7 @@ namespace korvu {
 
 namespace {
 
-// The bytes of line n straight out of the line store, as up to two pieces
-// (a line may begin near the end of one text block and end in the next).
+// Text rows written at the cursor are always on black.
 void TextRowColours(Reader& r) {
   r.pc.TextColor(r.colours.TextColour);
   r.pc.TextBackground(0);
