@@ -61,7 +61,9 @@ void ScanDataFile(Reader& r) {
   CheckIoStop(r);
   std::string full;
   int err = 0;
-  if (pc.ResolvePath(d.DataFilePath, full, err, false)) d.DataFilePath = CutPath(full);
+  // A full path too long to keep whole would name another file once cut.
+  if (pc.ResolvePath(d.DataFilePath, full, err, false) && full.size() <= kPathMax)
+    d.DataFilePath = full;
   in.buf = d.FileBuffer;
   ArticleDirectory& dir = d.Directory;
   uint8_t line[255];
