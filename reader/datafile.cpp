@@ -43,6 +43,9 @@ void LocateDataFile(Reader& r) {
       return;
     }
     ShowMessage(r, "Ekla text file " + d.DataFilePath + " not found or empty", false);
+    // An unboxed message leaves the cursor behind its text: the prompt and its
+    // field start on the next row, or a long path would leave no room to type.
+    if (r.pc.WhereX() != 1) tk::WriteText(r.tk, "\r\n");
     tk::WriteText(r.tk, "Filename with path of Ekla data? [ESC=DOS]: ");
     uint8_t escape = 1;  // Esc leaves at once
     d.DataFilePath = CutPath(tk::EditLine(r.tk, "", 75, tk::InputKind::Printable, true, escape));
@@ -58,7 +61,9 @@ void ScanDataFile(Reader& r) {
   CheckIoStop(r);
   std::string full;
   int err = 0;
-  if (pc.ResolvePath(d.DataFilePath, full, err, false)) d.DataFilePath = CutPath(full);
+  // A full path too long to keep whole would name another file once cut.
+  if (pc.ResolvePath(d.DataFilePath, full, err, false) && full.size() <= kPathMax)
+    d.DataFilePath = full;
   in.buf = d.FileBuffer;
   ArticleDirectory& dir = d.Directory;
   uint8_t line[255];

@@ -67,11 +67,9 @@ void OpenArticle(Reader& r) {
     tk::WriteText(r.tk, std::to_string(bytesRead));
     SplitIntoLines(r, r.data.FileBuffer, got);
   } while (got == kFileBufferSize && s.MemoryAvailable);
-  if (s.MemoryAvailable) {
-    FinishLineStore(r);
-  } else {
-    ReportPartialArticle(r);
-  }
+  if (s.MemoryAvailable) FinishLineStore(r);
+  // Ending the last line may itself need a table that cannot be had.
+  if (!s.MemoryAvailable) ReportPartialArticle(r);
   r.data.DataHandle = -1;
   pc.Close(handle);
   CheckIoStop(r);

@@ -219,6 +219,23 @@ TEST(DatafileScan, ExpandsThePath) {
   EXPECT_EQ(r.data.DataFilePath, sim.Path("EKLA.DAT"));
 }
 
+TEST(DatafileScan, KeepsThePathGivenWhenTheFullPathIsTooLong) {
+  sim::SimPc sim;
+  std::string rel;
+  while (rel.size() < 230) rel += std::string(40, 'd') + "/";
+  rel += "EKLA.DAT";
+  ASSERT_LE(rel.size(), kPathMax);
+  ASSERT_GT(sim.Path(rel).size(), kPathMax);
+  sim.WriteFile(rel, testing::ExampleData());
+  sim.SetArgs({rel});
+  sim.SetEnv("KESP", "V");  // console output: the article's text passes through the log
+  sim.host().Key(27);
+  EXPECT_EQ(testing::RunReader(sim), 0);
+  const std::string& log = sim.host().consoleLog;
+  EXPECT_FALSE(Contains(log, "Insert disk"));
+  EXPECT_TRUE(Contains(log, "Hello"));
+}
+
 TEST(DatafileScan, ReadErrorShowsItsTextWaitsAndEnds) {
   sim::SimPc sim;
   std::string data = testing::ExampleData();

@@ -80,6 +80,32 @@ TEST(LinestoreLoad, MemoryRunsOutInTheMiddle) {
   EXPECT_TRUE(Contains(log, "line 1 of the index"));
 }
 
+TEST(LinestoreLoad, MemoryRunsOutEndingTheLastLine) {
+  // 8192 whole lines fill the first end table; the unterminated last line
+  // needs a second one, which the heap cannot give.
+  std::string data = "\xFEindex\xFE\r\n";
+  for (int i = 1; i < kEndTableEntries; ++i) data += "x\r\n";
+  data += "last";
+  sim::SimPc sim;
+  sim.WriteFile("EKLA.DAT", data);
+  sim.host().Wait(30).Key('x');
+  Reader r(sim.pc());
+  testing::RunInReader(sim, r, [](Reader& rd) {
+    rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
+    rd.data.DataFilePath = "EKLA.DAT";
+    ScanDataFile(rd);
+    rd.visits.VisitStack[1].Entry = FindArticle(rd, "index");
+    rd.visits.VisitDepth = 1;
+    rd.pc.heap.set_capacity(rd.pc.heap.used() + kTextBlockSize + 2 * kEndTableEntries + 4096);
+    OpenArticle(rd);
+  });
+  EXPECT_EQ(LineCount(r), kEndTableEntries);
+  const std::string& log = sim.host().consoleLog;
+  EXPECT_TRUE(Contains(log, "\r\n\r\nInsufficient memory available\r\n\r\n"));
+  EXPECT_TRUE(Contains(log, std::to_string(kEndTableEntries) + " lines could be loaded."));
+  EXPECT_TRUE(sim.host().ScriptDone());
+}
+
 TEST(LinestoreLoad, NoMemoryForTheDirectory) {
   sim::SimPc sim;
   std::string data;

@@ -125,6 +125,21 @@ TEST(StartupFlow, MissingDataFileAsksForAnother) {
   EXPECT_TRUE(Contains(log, "Hello"));
 }
 
+TEST(StartupFlow, DataFilePromptStartsBelowAnUnboxedMessage) {
+  sim::SimPc sim;
+  // A program folder long enough that the message runs past 77 characters and
+  // ends where a prompt behind it would leave no room to type.
+  const size_t folder = 71 - (sim.dir().size() + 2);
+  sim.SetProgramPath(sim.dir() + "/" + std::string(folder, 'f') + "/KORVU.EXE");
+  sim.WriteFile("EKLA.DAT", ExampleData());
+  sim.host().Keys("ekla.dat\r").Key(27);
+  EXPECT_EQ(RunReader(sim), 0);
+  const std::string& log = sim.host().consoleLog;
+  EXPECT_TRUE(Contains(log, "not found or empty\r\nFilename with path of Ekla data? [ESC=DOS]: "));
+  EXPECT_TRUE(Contains(log, "Reading Ekla data from EKLA.DAT"));
+  EXPECT_TRUE(sim.host().ScriptDone());
+}
+
 TEST(StartupFlow, EscAtTheDataFilePromptEnds) {
   sim::SimPc sim;
   sim.host().Keys("nothing").Key(27);
