@@ -106,6 +106,9 @@ TEST(Console, TextModeResetsWindowAndAttribute) {
   EXPECT_EQ(p.console.windowRight, 80);
   EXPECT_EQ(p.console.textAttr, 0x07);
   EXPECT_EQ(p.VideoMode(), 3);
+  EXPECT_EQ(p.BdaByte(pc::bda::kRowsMinusOne), 24);
+  p.TextMode(3 | 0x100);  // the 8x8 font: 50 lines on a VGA
+  EXPECT_EQ(p.BdaByte(pc::bda::kRowsMinusOne), 49);
 }
 
 }  // namespace

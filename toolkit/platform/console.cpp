@@ -130,6 +130,9 @@ void Pc::TextBackground(int colour) {
 
 void Pc::TextMode(uint16_t mode) {
   SetVideoMode(static_cast<uint8_t>(mode & 0xFF));
+  // The 8x8-font flag asks for the 43- or 50-line variant of the mode.
+  if ((mode & 0x100) && (adapter_ == Adapter::kEga || adapter_ == Adapter::kVga))
+    SetBdaByte(bda::kRowsMinusOne, adapter_ == Adapter::kVga ? 49 : 42);
   console.windowLeft = console.windowTop = 1;
   console.windowRight = kColumns;
   console.windowBottom = kRows;
