@@ -185,6 +185,16 @@ TEST(Files, FindFirstAndNext) {
   ASSERT_EQ(m.pc().FindFirst("C.TXT", 0x3F, f), 0);
   EXPECT_EQ(f.size, 3u);
   EXPECT_EQ(m.pc().FindFirst("*.zip", 0x3F, f), pc::kNoMoreFiles);
+  m.WriteFile("Readme", "4444");  // no extension: "*.*" and "name.*" still match it
+  for (const char* pat : {"README.*", "readme.", "R?ADME.???"}) {
+    EXPECT_EQ(m.pc().FindFirst(pat, 0x27, f), 0) << pat;
+    EXPECT_EQ(f.name, "Readme") << pat;
+  }
+  names.clear();
+  for (int e = m.pc().FindFirst("*.*", 0x27, f); e == 0; e = m.pc().FindNext(f))
+    names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"B.DAT", "Readme", "a.dat", "c.txt"}));
+  EXPECT_EQ(m.pc().FindFirst("README.X*", 0x27, f), pc::kNoMoreFiles);
   EXPECT_EQ(m.pc().FindFirst("nodir/*.*", 0x3F, f), pc::kPathNotFound);
 }
 

@@ -84,7 +84,7 @@ bool IsPrinterName(std::string_view p) {
   return u == "LPT1" || u == "PRN";
 }
 
-// DOS wildcards, case-blind: '*' to the end of the name part, '?' one character.
+// DOS wildcards, case-blind: '*' any run of characters, '?' one character.
 bool MatchWild(std::string_view pat, std::string_view name) {
   size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {
@@ -101,9 +101,8 @@ bool MatchWild(std::string_view pat, std::string_view name) {
       return false;
     }
   }
-  while (p < pat.size() &&
-         (pat[p] == '*' || pat[p] == '?' || (pat[p] == '.' && p + 1 == pat.size())))
-    ++p;
+  // A name without an extension still matches an extension of wildcards ("*.*").
+  while (p < pat.size() && (pat[p] == '*' || pat[p] == '?' || pat[p] == '.')) ++p;
   return p == pat.size();
 }
 
