@@ -316,6 +316,7 @@ int Pc::FileSize(uint16_t handle, uint32_t& size) {
   OpenFile* f = FileFor(handle);
   if (!f) return ioResult = kInvalidHandle;
   if (f->device) return ioResult = 0;
+  if (int e = FaultFor(static_cast<int>(FileOp::kSize), f->path, nullptr)) return ioResult = e;
   struct stat st;
   if (::fstat(f->fd, &st) != 0) return ioResult = DosCode(errno);
   size = static_cast<uint32_t>(st.st_size);
@@ -364,6 +365,7 @@ int Pc::Rename(std::string_view from, std::string_view to) {
   int err;
   if (!ResolvePath(from, a, err, false)) return ioResult = err;
   if (!ResolvePath(to, b, err, true)) return ioResult = err;
+  if (int e = FaultFor(static_cast<int>(FileOp::kRename), a, nullptr)) return ioResult = e;
   if (::rename(a.c_str(), b.c_str()) != 0) return ioResult = DosCode(errno);
   return ioResult = 0;
 }
