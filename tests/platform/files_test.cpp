@@ -115,19 +115,21 @@ struct FaultCase {
 
 class InjectedFault : public testing::TestWithParam<FaultCase> {};
 
-// Runs open, read, write, seek and close on one file; returns the first failure.
+// Runs every file step on one file; returns the first failure.
 int FileRound(pc::Pc& p) {
   uint16_t h;
   if (int e = p.Create("OUT.TXT", h)) return e;
   uint32_t n;
   if (int e = p.Write(h, "abc", 3, n)) return e;
   if (int e = p.Seek(h, 0, pc::SeekFrom::kStart, n)) return e;
+  if (int e = p.FileSize(h, n)) return e;
   char b[3];
   if (int e = p.Read(h, b, 3, n)) return e;
   if (int e = p.Close(h)) return e;
   if (int e = p.Open("OUT.TXT", pc::kReadOnly, h)) return e;
   p.Close(h);
-  return p.Delete("OUT.TXT");
+  if (int e = p.Rename("OUT.TXT", "OLD.OUT.TXT")) return e;
+  return p.Delete("OLD.OUT.TXT");
 }
 
 TEST_P(InjectedFault, SurfacesAsItsDosCode) {
@@ -142,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, InjectedFault,
                                          FaultCase{FileOp::kWrite, 29},
                                          FaultCase{FileOp::kSeek, 25}, FaultCase{FileOp::kRead, 30},
                                          FaultCase{FileOp::kClose, 6}, FaultCase{FileOp::kOpen, 2},
-                                         FaultCase{FileOp::kDelete, 5},
+                                         FaultCase{FileOp::kDelete, 5}, FaultCase{FileOp::kSize, 6},
+                                         FaultCase{FileOp::kRename, 5},
                                          FaultCase{FileOp::kOpen, 4}));
 
 TEST(Files, ShortCountsAndTheNthStep) {
@@ -185,6 +188,16 @@ TEST(Files, FindFirstAndNext) {
   ASSERT_EQ(m.pc().FindFirst("C.TXT", 0x3F, f), 0);
   EXPECT_EQ(f.size, 3u);
   EXPECT_EQ(m.pc().FindFirst("*.zip", 0x3F, f), pc::kNoMoreFiles);
+  m.WriteFile("Readme", "4444");  // no extension: "*.*" and "name.*" still match it
+  for (const char* pat : {"README.*", "readme.", "R?ADME.???"}) {
+    EXPECT_EQ(m.pc().FindFirst(pat, 0x27, f), 0) << pat;
+    EXPECT_EQ(f.name, "Readme") << pat;
+  }
+  names.clear();
+  for (int e = m.pc().FindFirst("*.*", 0x27, f); e == 0; e = m.pc().FindNext(f))
+    names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"B.DAT", "Readme", "a.dat", "c.txt"}));
+  EXPECT_EQ(m.pc().FindFirst("README.X*", 0x27, f), pc::kNoMoreFiles);
   EXPECT_EQ(m.pc().FindFirst("nodir/*.*", 0x3F, f), pc::kPathNotFound);
 }
 

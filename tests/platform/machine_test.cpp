@@ -134,6 +134,22 @@ TEST(Timer, TicksReachTheHookThroughTheVector) {
   EXPECT_EQ(m.pc().TickCount(), start + ticks);
 }
 
+TEST(Timer, TheSimulatedClockMovesByExactTicks) {
+  sim::SimPc m;
+  for (uint32_t t : {0u, 100u, 786520u, pc::kTicksPerDay - 1}) {
+    m.host().SetTicks(t);
+    EXPECT_EQ(m.host().Ticks(), t);
+  }
+  m.host().SetTicks(100);
+  for (int i = 1; i <= 5000; ++i) {
+    m.host().AdvanceTicks(1);
+    ASSERT_EQ(m.host().Ticks(), 100u + i) << "after " << i << " single ticks";
+  }
+  m.host().SetTicks(0);
+  m.host().Delay(m.pc(), 86400000 / 2);  // half a day of milliseconds
+  EXPECT_EQ(m.host().Ticks(), pc::kTicksPerDay / 2);
+}
+
 TEST(Timer, MidnightWrapsTheCount) {
   sim::SimPc m;
   m.host().SetTicks(pc::kTicksPerDay - 2);

@@ -67,12 +67,11 @@ SimHost& SimHost::TypeAhead(bool on) {
 }
 
 void SimHost::AdvanceTicks(uint32_t n) {
-  ms_ += (static_cast<uint64_t>(n) * 86400000ull + kTicksPerDay - 1) / kTicksPerDay;
+  now_ += static_cast<uint64_t>(n) * kDayMs;
 }
 
 uint32_t SimHost::Ticks() {
-  uint64_t dayMs = ms_ % 86400000ull;
-  return static_cast<uint32_t>(dayMs * kTicksPerDay / 86400000ull);
+  return static_cast<uint32_t>(now_ / kDayMs % kTicksPerDay);
 }
 
 void SimHost::Deliver(Pc& pc, const Event& e) {
@@ -127,7 +126,7 @@ void SimHost::Poll(Pc& pc, bool mayBlock) {
 
 void SimHost::Delay(Pc&, uint32_t ms) {
   delayedMs += ms;
-  ms_ += ms;
+  now_ += static_cast<uint64_t>(ms) * kTicksPerDay;
 }
 
 void SimHost::Tone(unsigned hz) {

@@ -42,7 +42,7 @@ class SimHost : public Host {
   size_t EventsLeft() const { return events_.size(); }
 
   // --- Clock: local time of day in ticks.
-  void SetTicks(uint32_t ticks) { ms_ = static_cast<uint64_t>(ticks) * 86400000ull / kTicksPerDay; }
+  void SetTicks(uint32_t ticks) { now_ = static_cast<uint64_t>(ticks % kTicksPerDay) * kDayMs; }
   void AdvanceTicks(uint32_t n);
   uint32_t Ticks() override;
 
@@ -101,7 +101,10 @@ class SimHost : public Host {
   bool typeAhead_ = false;
   bool typeAheadOnce_ = false;
   int idle_ = 0;
-  uint64_t ms_ = 12ull * 3600 * 1000;  // noon
+  // The clock counts in units of which a millisecond holds kTicksPerDay and a
+  // tick kDayMs, so that both advance it exactly and a tick is never skipped.
+  static constexpr uint64_t kDayMs = 86400000ull;
+  uint64_t now_ = 12ull * 3600 * 1000 * kTicksPerDay;  // noon
   std::vector<FaultRule> faults_;
   uint8_t printerStatus_ = kPrinterSelected | kPrinterNotBusy;
   int printerError_ = 0;

@@ -84,7 +84,7 @@ bool IsPrinterName(std::string_view p) {
   return u == "LPT1" || u == "PRN";
 }
 
-// DOS wildcards, case-blind: '*' to the end of the name part, '?' one character.
+// DOS wildcards, case-blind: '*' any run of characters, '?' one character.
 bool MatchWild(std::string_view pat, std::string_view name) {
   size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {
@@ -101,9 +101,8 @@ bool MatchWild(std::string_view pat, std::string_view name) {
       return false;
     }
   }
-  while (p < pat.size() &&
-         (pat[p] == '*' || pat[p] == '?' || (pat[p] == '.' && p + 1 == pat.size())))
-    ++p;
+  // A name without an extension still matches an extension of wildcards ("*.*").
+  while (p < pat.size() && (pat[p] == '*' || pat[p] == '?' || pat[p] == '.')) ++p;
   return p == pat.size();
 }
 
@@ -317,6 +316,7 @@ int Pc::FileSize(uint16_t handle, uint32_t& size) {
   OpenFile* f = FileFor(handle);
   if (!f) return ioResult = kInvalidHandle;
   if (f->device) return ioResult = 0;
+  if (int e = FaultFor(static_cast<int>(FileOp::kSize), f->path, nullptr)) return ioResult = e;
   struct stat st;
   if (::fstat(f->fd, &st) != 0) return ioResult = DosCode(errno);
   size = static_cast<uint32_t>(st.st_size);
@@ -365,6 +365,7 @@ int Pc::Rename(std::string_view from, std::string_view to) {
   int err;
   if (!ResolvePath(from, a, err, false)) return ioResult = err;
   if (!ResolvePath(to, b, err, true)) return ioResult = err;
+  if (int e = FaultFor(static_cast<int>(FileOp::kRename), a, nullptr)) return ioResult = e;
   if (::rename(a.c_str(), b.c_str()) != 0) return ioResult = DosCode(errno);
   return ioResult = 0;
 }

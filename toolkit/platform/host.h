@@ -12,7 +12,7 @@
 namespace pc {
 
 // The file steps that a host may make fail.
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kDelete };
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kDelete, kSize, kRename };
 
 // An injected fault: a DOS error code, or a short count for read and write.
 struct FileFault {
