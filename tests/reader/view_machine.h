@@ -4,16 +4,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "reader/reader.h"
+#include "tests/support/sim_pc.h"
 #include "toolkit/hosts/sim_host.h"
 #include "toolkit/platform/keys.h"
 
@@ -55,63 +54,38 @@ class SnapHost : public pc::SimHost {
 
 class ViewMachine {
  public:
-  explicit ViewMachine(pc::MachineSetup setup = {}) : host_(setup) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kvview.XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a test folder");
-    dir_ = tmpl;
-    pc_ = std::make_unique<pc::Pc>(host_);
-    pc_->SetCurrentDirectory(dir_);
-    pc_->ownPath = dir_ + "/KORVU.EXE";
-    pc_->startedAs = pc_->ownPath;
-  }
-  ~ViewMachine() {
-    pc_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  SnapHost& host() { return host_; }
-  pc::Pc& pc() { return *pc_; }
-  const std::vector<Snapshot>& screens() const { return host_.screens; }
+  explicit ViewMachine(pc::MachineSetup setup = {}) : sim_(std::make_unique<SnapHost>(setup)) {}
+  SnapHost& host() { return static_cast<SnapHost&>(sim_.host()); }
+  pc::Pc& pc() { return sim_.pc(); }
+  const std::vector<Snapshot>& screens() { return host().screens; }
   // The screen the reader showed when it took its last scripted event.
-  const Snapshot& last() const { return host_.screens.back(); }
+  const Snapshot& last() { return host().screens.back(); }
 
-  void WriteMagazine(const std::string& bytes) {
-    std::ofstream f(dir_ + "/EKLA.DAT", std::ios::binary);
-    f << bytes;
-  }
-  int Run() {
-    try {
-      return pc::RunProgram(*pc_, &ReaderMain);
-    } catch (const pc::ScriptExhausted& e) {
-      ADD_FAILURE() << e.what;
-      return -1;
-    }
-  }
+  void WriteMagazine(const std::string& bytes) { sim_.WriteFile("EKLA.DAT", bytes); }
+  int Run() { return sim_.Run(&ReaderMain); }
   // Keys of the main loop.
   ViewMachine& Ext(uint8_t scan, int times = 1) {
-    for (int i = 0; i < times; ++i) host_.Ext(scan);
+    for (int i = 0; i < times; ++i) host().Ext(scan);
     return *this;
   }
   ViewMachine& Key(uint8_t ch, int times = 1) {
-    for (int i = 0; i < times; ++i) host_.Key(ch);
+    for (int i = 0; i < times; ++i) host().Key(ch);
     return *this;
   }
   ViewMachine& Click(int column, int row, int button = 0) {
-    host_.Click(column, row, button);
+    host().Click(column, row, button);
     return *this;
   }
   // Alt-D ends the run; the screen before it is last().
   int End() {
-    host_.AltLetter('d');
+    host().AltLetter('d');
     const int status = Run();
-    EXPECT_TRUE(host_.ScriptDone());
+    EXPECT_TRUE(host().ScriptDone());
     return status;
   }
 
  private:
-  std::string dir_;
-  SnapHost host_;
-  std::unique_ptr<pc::Pc> pc_;
+  sim::SimPc sim_;
 };
 
 inline const std::string kM(1, '\xF8');

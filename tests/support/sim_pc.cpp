@@ -12,11 +12,12 @@
 
 namespace sim {
 
-SimPc::SimPc(pc::MachineSetup setup) {
+SimPc::SimPc(pc::MachineSetup setup) : SimPc(std::make_unique<pc::SimHost>(setup)) {}
+
+SimPc::SimPc(std::unique_ptr<pc::SimHost> host) : host_(std::move(host)) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "kvtest.XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a test folder");
   dir_ = tmpl;
-  host_ = std::make_unique<pc::SimHost>(setup);
   pc_ = std::make_unique<pc::Pc>(*host_);
   pc_->SetCurrentDirectory(dir_);
   pc_->ownPath = dir_ + "/KORVU.EXE";

@@ -17,6 +17,8 @@ namespace sim {
 class SimPc {
  public:
   explicit SimPc(pc::MachineSetup setup = {});
+  // On a host of the test's own kind (a SimHost that also records, say).
+  explicit SimPc(std::unique_ptr<pc::SimHost> host);
   ~SimPc();
 
   pc::SimHost& host() { return *host_; }
