@@ -93,8 +93,8 @@ void HistorySave(Toolkit& t) {
   pc.ioResult = 0;
   if (!created) return;
   uint32_t put = 0;
-  bool ok = pc.Write(handle, h.Image.data(), kHistoryImageSize, put) == 0 &&
-            put == kHistoryImageSize;
+  bool ok =
+      pc.Write(handle, h.Image.data(), kHistoryImageSize, put) == 0 && put == kHistoryImageSize;
   ok = pc.Close(handle) == 0 && ok;
   ok = ok && pc.Rename(spare, h.Path) == 0;
   if (!ok) pc.Delete(spare);

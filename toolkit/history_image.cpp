@@ -81,7 +81,8 @@ void HistoryDropOldest(Toolkit& t, int n) {
     const size_t end = PoolEnd(m, count);
     std::memmove(&m[kHistoryPoolAt], &m[kHistoryPoolAt + start], end - start);
     for (int i = n + 1; i <= count; ++i)
-      SetWord(m, kHistoryOffsetsAt + 2 * (i - n - 1), static_cast<uint16_t>(OffsetOf(m, i) - start));
+      SetWord(m, kHistoryOffsetsAt + 2 * (i - n - 1),
+              static_cast<uint16_t>(OffsetOf(m, i) - start));
     std::memmove(&m[kHistoryKindsAt], &m[kHistoryKindsAt + n], count - n);
     SetCount(t, count - n);
   }

@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kShown = 22;  // rows 2 to 23
 constexpr int kSetAsideMark = 0;
-constexpr std::string_view kTitle = "Select an entry [\x18,\x19,PGUP,PGDN,HOME,END] + press <CR> [<ESC>=";
+constexpr std::string_view kTitle =
+    "Select an entry [\x18,\x19,PGUP,PGDN,HOME,END] + press <CR> [<ESC>=";
 
 struct Menu {
   EditState& e;
@@ -156,7 +157,8 @@ uint8_t* SaveScreen(EditState& e, uint8_t*& buffer) {
   if (!buffer) return nullptr;
   uint8_t* screen = pc.Segment(t.settings.NormalCursor == 0x0607 ? 0xB800 : 0xB000);
   std::memcpy(buffer, screen, pc::kScreenBytes);
-  const size_t cell = static_cast<size_t>(((e.StartRow - 1) * pc::kColumns + e.StartColumn - 1) * 2);
+  const size_t cell =
+      static_cast<size_t>(((e.StartRow - 1) * pc::kColumns + e.StartColumn - 1) * 2);
   pc.GotoXY(e.StartColumn, e.StartRow);
   pc.ConsoleWrite(std::string_view("\0", 1));
   bool ok = screen[cell] == 0;
@@ -254,14 +256,22 @@ void HistoryMenu(EditState& e) {
       const int row = t.MouseEvent.Row, col = t.MouseEvent.Column;
       key = 0xFF;  // nothing
       if (row == 1) {
-        if (col == 18) key = 0, scan = pc::scan::kUp;
-        else if (col == 20) key = 0, scan = pc::scan::kDown;
-        else if (col >= 22 && col <= 25) key = 0, scan = pc::scan::kPgUp;
-        else if (col >= 27 && col <= 30) key = 0, scan = pc::scan::kPgDn;
-        else if (col >= 32 && col <= 35) key = 0, scan = pc::scan::kHome;
-        else if (col >= 37 && col <= 39) key = 0, scan = pc::scan::kEnd;
-        else if (col >= 50 && col <= 53) key = 13;
-        else if (col >= 55 && col <= titleEnd) key = 27;
+        if (col == 18)
+          key = 0, scan = pc::scan::kUp;
+        else if (col == 20)
+          key = 0, scan = pc::scan::kDown;
+        else if (col >= 22 && col <= 25)
+          key = 0, scan = pc::scan::kPgUp;
+        else if (col >= 27 && col <= 30)
+          key = 0, scan = pc::scan::kPgDn;
+        else if (col >= 32 && col <= 35)
+          key = 0, scan = pc::scan::kHome;
+        else if (col >= 37 && col <= 39)
+          key = 0, scan = pc::scan::kEnd;
+        else if (col >= 50 && col <= 53)
+          key = 13;
+        else if (col >= 55 && col <= titleEnd)
+          key = 27;
       } else if (row > m.bottom - m.top + 2) {
         key = 0, scan = pc::scan::kPgDn;
       } else if (row >= 2) {

@@ -48,14 +48,10 @@ TEST(EditLine, KindsAcceptAndUpperCase) {
     std::string keys, result;
     size_t beeps;
   } cases[] = {
-      {InputKind::Printable, "a b\x01", "A B", 1},
-      {InputKind::AnswerARD, "xr", "R", 1},
-      {InputKind::AnyByte, "ab\x1a", "ab", 1},
-      {InputKind::AnswerYN, "ny", "NY", 0},
-      {InputKind::Digits, "1a2", "12", 1},
-      {InputKind::Search, "a\tb\x1b", "AB\x1b", 1},
-      {InputKind::Letters, "a1 b", "AB", 2},
-      {InputKind::AnswerJN, "jq", "J", 1},
+      {InputKind::Printable, "a b\x01", "A B", 1}, {InputKind::AnswerARD, "xr", "R", 1},
+      {InputKind::AnyByte, "ab\x1a", "ab", 1},     {InputKind::AnswerYN, "ny", "NY", 0},
+      {InputKind::Digits, "1a2", "12", 1},         {InputKind::Search, "a\tb\x1b", "AB\x1b", 1},
+      {InputKind::Letters, "a1 b", "AB", 2},       {InputKind::AnswerJN, "jq", "J", 1},
   };
   for (const Case& c : cases) {
     Rig r;
@@ -116,10 +112,10 @@ TEST(EditLine, EditingKeys) {
        "ABCD"},
       {"overwrite", [](pc::SimHost& h) { h.Keys("abcd").Ext(scan::kHome).Keys("x"); }, "XBCD"},
       {"del", [](pc::SimHost& h) { h.Keys("abcd").Ext(scan::kHome).Ext(scan::kDel); }, "BCD"},
-      {"ctrl+home",
-       [](pc::SimHost& h) { h.Keys("abcd").Ext(scan::kLeft).Ext(scan::kCtrlHome); }, "D"},
-      {"ctrl+left",
-       [](pc::SimHost& h) { h.Keys("one two  ").Ext(scan::kCtrlLeft).Keys("X"); }, "ONE XWO"},
+      {"ctrl+home", [](pc::SimHost& h) { h.Keys("abcd").Ext(scan::kLeft).Ext(scan::kCtrlHome); },
+       "D"},
+      {"ctrl+left", [](pc::SimHost& h) { h.Keys("one two  ").Ext(scan::kCtrlLeft).Keys("X"); },
+       "ONE XWO"},
       {"ctrl+right copies the template's next word",
        [](pc::SimHost& h) {
          h.Keys("one two three").Ext(scan::kHome).Ext(scan::kCtrlEnd).Ext(scan::kCtrlRight);
@@ -127,8 +123,8 @@ TEST(EditLine, EditingKeys) {
        ""},
       {"right copies from the template",
        [](pc::SimHost& h) { h.Keys("abc").Key(8).Key(8).Ext(scan::kRight); }, "AB"},
-      {"end then type", [](pc::SimHost& h) { h.Keys("ab").Ext(scan::kHome).Ext(scan::kEnd).Keys("c"); },
-       "ABC"},
+      {"end then type",
+       [](pc::SimHost& h) { h.Keys("ab").Ext(scan::kHome).Ext(scan::kEnd).Keys("c"); }, "ABC"},
   };
   for (const Case& c : cases) {
     Rig r;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/sim_pc.h"
 #include "toolkit/edit_line.h"
@@ -59,7 +59,9 @@ struct Rig {
     uint8_t flag = 0;
     return Edit(col, row, max, kind, flag);
   }
-  void Add(std::string_view s, InputKind kind = InputKind::Printable) { tk::HistoryAdd(t, s, kind); }
+  void Add(std::string_view s, InputKind kind = InputKind::Printable) {
+    tk::HistoryAdd(t, s, kind);
+  }
   int Count() const { return tk::HistoryCount(t); }
   std::string Entry(int i) const { return std::string(tk::HistoryEntry(t, i)); }
   size_t Beeps() { return m.host().tones.size(); }

@@ -67,14 +67,17 @@ TEST(HistoryFile, WrittenAtExitByteForByte) {
   want.replace(0, 8, "\x07SKLOG1\x1a");
   want[8] = 2;
   want[12] = 6;
-  want.replace(170, 9, "\x05  AB \x02" "12");
+  want.replace(170, 9,
+               "\x05  AB \x02"
+               "12");
   want[1194] = 1;
   want[1195] = 5;
   ASSERT_TRUE(r.m.Exists("MyHist/SKESP.KEY"));
   EXPECT_EQ(r.m.ReadFile("MyHist/SKESP.KEY"), want);
   // No spare file stays behind.
   int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(r.m.Path("MyHist"))) files += e.is_regular_file();
+  for (auto& e : std::filesystem::directory_iterator(r.m.Path("MyHist")))
+    files += e.is_regular_file();
   EXPECT_EQ(files, 2);
 }
 

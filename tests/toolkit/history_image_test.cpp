@@ -30,9 +30,9 @@ TEST(HistoryImage, WhatIsNotStored) {
   r.Add(std::string(80, 'x'));
   ASSERT_EQ(r.Count(), 1);
   EXPECT_EQ(r.Entry(1), std::string(79, 'x'));  // an 80-byte line keeps 79
-  r.Add(std::string(79, 'x'));                    // equal to the newest of its kind
+  r.Add(std::string(79, 'x'));                  // equal to the newest of its kind
   r.Add("");
-  r.Add("a\tb");                                  // a control byte in kind Printable
+  r.Add("a\tb");  // a control byte in kind Printable
   EXPECT_EQ(r.Count(), 1);
   r.Add("a\tb", InputKind::Search);
   r.Add("12", InputKind::Digits);

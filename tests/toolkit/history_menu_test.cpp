@@ -122,7 +122,7 @@ TEST(HistoryMenu, Clicks) {
   struct Case {
     const char* what;
     int col, row;
-    bool accepts;       // the click closes the menu
+    bool accepts;        // the click closes the menu
     const char* result;  // the line taken, after one more Enter when it did not
   } cases[] = {
       {"<CR> of the title", 51, 1, true, "E30"},

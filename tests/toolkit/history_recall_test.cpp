@@ -98,7 +98,9 @@ TEST(HistoryRecall, F9PicksByNumber) {
   EXPECT_EQ(Field(e, f9("4")), "ZZ");  // item 4: the set-aside line
   EXPECT_EQ(Field(e, f9("9")), "");    // beyond the list
   size_t beeps = 0;
-  EXPECT_EQ(Field(e, [](pc::SimHost& h) { h.Keys("zz").Ext(scan::kF9); }, 64, &beeps), "ZZ");
+  EXPECT_EQ(Field(
+                e, [](pc::SimHost& h) { h.Keys("zz").Ext(scan::kF9); }, 64, &beeps),
+            "ZZ");
   EXPECT_EQ(beeps, 1u);
   EXPECT_EQ(Field(e, f9("1"), 63, &beeps), "A1");
   EXPECT_EQ(beeps, 0u);
@@ -112,7 +114,7 @@ TEST(HistoryRecall, F9PromptOverTheField) {
   // Shots: z, z, F9's 0 and scan code, then the number field's first key.
   const Shot& s = r.shots[4];
   EXPECT_EQ(s.rows[4].substr(9, 16), " Line number:   ");
-  EXPECT_EQ(s.attrs[4][9], 11);    // the prompt colour on black
+  EXPECT_EQ(s.attrs[4][9], 11);     // the prompt colour on black
   EXPECT_EQ(s.attrs[4][23], 0x30);  // the two-digit field
   EXPECT_EQ(s.col, 24);
 }
