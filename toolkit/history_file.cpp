@@ -5,7 +5,6 @@
 
 #include "toolkit/file_tests.h"
 #include "toolkit/history_image.h"
-#include "toolkit/output.h"
 
 namespace tk {
 
@@ -22,8 +21,11 @@ std::string Folder(const std::string& path) {
 // The history path from SKESP: a folder, a prefix ending in '/', or the file
 // itself; anything else gives no history file.
 std::string PathFromEnvironment(Toolkit& t) {
-  std::string path = UpperCase(t.pc.GetEnv("SKESP"));
-  if (t.pc.GetEnv("SKESP").size() > 255) path.clear();  // UpperCase keeps 255 bytes only
+  // Upper-cased as DOS names are, and held whole: the case-blind file layer
+  // still finds a folder of mixed case.
+  std::string path = t.pc.GetEnv("SKESP");
+  for (char& c : path)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (path.empty() || !t.settings.HistoryEnabled) return path;
   if (path.back() == '/') return path + std::string(kFileName);
   if (DirectoryExists(t, path)) return path + "/" + std::string(kFileName);
