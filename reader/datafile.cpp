@@ -13,8 +13,10 @@ namespace korvu {
 
 namespace {
 
+// Paths are held whole: one too long for the host fails when it is opened,
+// it never names another file once cut.
 std::string CutPath(std::string_view s) {
-  return std::string(s.substr(0, kPathMax));
+  return std::string(s);
 }
 
 ArticleEntry* NewEntry(Reader& r) {
@@ -33,8 +35,8 @@ ArticleEntry* FindArticle(Reader& r, std::string_view name) {
 
 void LocateDataFile(Reader& r) {
   DataFileState& d = r.data;
-  d.DataFilePath = CutPath(r.sw.CommandFileName.empty() ? d.ProgramDirectory + "EKLA.DAT"
-                                                        : r.sw.CommandFileName);
+  d.DataFilePath =
+      r.sw.CommandFileName.empty() ? d.ProgramDirectory + "EKLA.DAT" : r.sw.CommandFileName;
   for (;;) {
     pc::FindResult found;
     if (tk::FileExists(r.tk, d.DataFilePath, &found) && found.size != 0) {
@@ -42,7 +44,7 @@ void LocateDataFile(Reader& r) {
       d.DataFileTime = found.time;
       return;
     }
-    ShowMessage(r, "Ekla text file " + d.DataFilePath + " not found or empty", false);
+    ShowMessage(r, "Ekla text file " + ShownPath(d.DataFilePath) + " not found or empty", false);
     // An unboxed message leaves the cursor behind its text: the prompt and its
     // field start on the next row, or a long path would leave no room to type.
     if (r.pc.WhereX() != 1) tk::WriteText(r.tk, "\r\n");
@@ -55,15 +57,13 @@ void LocateDataFile(Reader& r) {
 void ScanDataFile(Reader& r) {
   DataFileState& d = r.data;
   pc::Pc& pc = r.pc;
-  ShowMessage(r, "Reading Ekla data from " + d.DataFilePath, false);
+  ShowMessage(r, "Reading Ekla data from " + ShownPath(d.DataFilePath), false);
   TextInput in;
   pc.Open(d.DataFilePath, pc::kReadOnly, in.handle);
   CheckIoStop(r);
   std::string full;
   int err = 0;
-  // A full path too long to keep whole would name another file once cut.
-  if (pc.ResolvePath(d.DataFilePath, full, err, false) && full.size() <= kPathMax)
-    d.DataFilePath = full;
+  if (pc.ResolvePath(d.DataFilePath, full, err, false)) d.DataFilePath = full;
   in.buf = d.FileBuffer;
   ArticleDirectory& dir = d.Directory;
   uint8_t line[255];
@@ -116,7 +116,7 @@ bool OpenDataFile(Reader& r, const ArticleEntry& entry, uint32_t& toRead) {
   pc.Open(d.DataFilePath, pc::kReadOnly, h);
   CheckIoContinue(r);
   if (r.LastErrorCode != 0) {
-    tk::WriteText(r.tk, "\r\nInsert disk with file " + d.DataFilePath + ", please!");
+    tk::WriteText(r.tk, "\r\nInsert disk with file " + ShownPath(d.DataFilePath) + ", please!");
     WaitForContinue(r);
     tk::WriteText(r.tk, "\r\n");
     return false;

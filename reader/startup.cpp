@@ -110,7 +110,7 @@ void FindIndexArticle(Reader& r) {
   }
   ArticleEntry* index = FindArticle(r, "index");
   if (!index) {
-    ShowMessage(r, "Crosslink \"index\" not found in " + r.data.DataFilePath, true);
+    ShowMessage(r, "Crosslink \"index\" not found in " + ShownPath(r.data.DataFilePath), true);
     pc.EndProgram(0);
   }
   r.visits.VisitStack[1].Entry = index;

@@ -5,13 +5,12 @@
 namespace tk {
 
 namespace {
-constexpr size_t kNameMax = 255;
 constexpr uint8_t kDirectoryBit = 0x10;
 }  // namespace
 
 bool FileExists(Toolkit& t, std::string_view name, pc::FindResult* found) {
   pc::FindResult f;
-  int err = t.pc.FindFirst(name.substr(0, kNameMax), 0x3F, f);
+  int err = t.pc.FindFirst(name, 0x3F, f);
   while (err == 0 && (f.attr & kDirectoryBit)) err = t.pc.FindNext(f);
   t.pc.ioResult = 0;
   if (err != 0) return false;

@@ -54,6 +54,23 @@ TEST(Files, CreatedNamesAreUpperCaseAndExistingOnesAreReused) {
   EXPECT_FALSE(m.Exists("SKESP.KEY"));
 }
 
+TEST(Files, LongPathsAreUsedWhole) {
+  sim::SimPc m;
+  std::string rel;
+  while (rel.size() < 600) rel += std::string(50, 'd') + "/";
+  m.WriteFile(rel + "file", "x");
+  uint16_t h;
+  EXPECT_EQ(m.pc().Open(rel + "FILE", pc::kReadOnly, h), pc::kOk);
+  m.pc().Close(h);
+  EXPECT_EQ(m.pc().Create(rel + "new", h), pc::kOk);
+  m.pc().Close(h);
+  EXPECT_TRUE(m.Exists(rel + "NEW"));
+  std::string host;
+  int err = 0;
+  EXPECT_TRUE(m.pc().ResolvePath(rel + "file", host, err, false));
+  EXPECT_EQ(host, m.Path(rel + "file"));
+}
+
 TEST(Files, ErrorCodes) {
   sim::SimPc m;
   m.WriteFile("sub/file", "x");
@@ -63,7 +80,7 @@ TEST(Files, ErrorCodes) {
   EXPECT_EQ(m.pc().Open("sub/file/x", pc::kReadOnly, h), pc::kPathNotFound);
   EXPECT_EQ(m.pc().Open("sub", pc::kReadOnly, h), pc::kAccessDenied);
   EXPECT_EQ(m.pc().Open("", pc::kReadOnly, h), pc::kFileNotFound);
-  EXPECT_EQ(m.pc().Open(std::string(256, 'a'), pc::kReadOnly, h), pc::kPathNotFound);
+  EXPECT_EQ(m.pc().Open(std::string(4096, 'a'), pc::kReadOnly, h), pc::kPathNotFound);
   EXPECT_EQ(m.pc().Create("nodir/new", h), pc::kPathNotFound);
   EXPECT_EQ(m.pc().IoResult(), pc::kPathNotFound);
   EXPECT_EQ(m.pc().IoResult(), 0);  // reading the result clears it

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/messages.h"
 #include "tests/reader/startup_support.h"
 
 namespace korvu {
@@ -219,21 +220,47 @@ TEST(DatafileScan, ExpandsThePath) {
   EXPECT_EQ(r.data.DataFilePath, sim.Path("EKLA.DAT"));
 }
 
-TEST(DatafileScan, KeepsThePathGivenWhenTheFullPathIsTooLong) {
+TEST(DatafileScan, LongPathsAreHeldWhole) {
+  // Folders whose path passes 255 characters, and one near the host's limit.
+  for (size_t depth : {300u, 3900u}) {
+    std::string rel;
+    while (rel.size() < depth) rel += std::string(40, 'd') + "/";
+    for (bool named : {true, false}) {
+      sim::SimPc sim;
+      sim.WriteFile(rel + "EKLA.DAT", testing::ExampleData());
+      if (named) {
+        sim.SetArgs({sim.Path(rel + "ekla.dat")});
+      } else {
+        sim.SetProgramPath(sim.Path(rel + "KORVU.EXE"));  // EKLA.DAT beside the program
+      }
+      sim.SetEnv("KESP", "V");  // console output: the article's text passes through the log
+      sim.host().Key(27);
+      EXPECT_EQ(testing::RunReader(sim), 0) << depth << named;
+      const std::string& log = sim.host().consoleLog;
+      EXPECT_FALSE(Contains(log, "not found")) << depth << named;
+      EXPECT_FALSE(Contains(log, "Insert disk")) << depth << named;
+      EXPECT_TRUE(Contains(log, "Hello")) << depth << named;
+    }
+  }
+}
+
+TEST(DatafileScan, ALongPathIsShortenedInMessagesOnly) {
   sim::SimPc sim;
   std::string rel;
-  while (rel.size() < 230) rel += std::string(40, 'd') + "/";
-  rel += "EKLA.DAT";
-  ASSERT_LE(rel.size(), kPathMax);
-  ASSERT_GT(sim.Path(rel).size(), kPathMax);
-  sim.WriteFile(rel, testing::ExampleData());
-  sim.SetArgs({rel});
-  sim.SetEnv("KESP", "V");  // console output: the article's text passes through the log
-  sim.host().Key(27);
-  EXPECT_EQ(testing::RunReader(sim), 0);
-  const std::string& log = sim.host().consoleLog;
-  EXPECT_FALSE(Contains(log, "Insert disk"));
-  EXPECT_TRUE(Contains(log, "Hello"));
+  while (rel.size() < 600) rel += std::string(40, 'd') + "/";
+  sim.WriteFile(rel + "EKLA.DAT", testing::ExampleData());
+  Reader r(sim.pc());
+  RunInReader(sim, r, [&](Reader& rd) {
+    rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
+    rd.data.DataFilePath = rel + "EKLA.DAT";
+    ScanDataFile(rd);
+  });
+  EXPECT_EQ(r.data.DataFilePath, sim.Path(rel + "EKLA.DAT"));
+  EXPECT_TRUE(Contains(sim.host().consoleLog, "Reading Ekla data from " +
+                                                  rel.substr(0, 20) + "..."));
+  EXPECT_TRUE(Contains(sim.host().consoleLog, "dddd/EKLA.DAT"));
+  EXPECT_EQ(ShownPath("short/path"), "short/path");
+  EXPECT_LE(ShownPath(r.data.DataFilePath).size(), 160u);
 }
 
 TEST(DatafileScan, ReadErrorShowsItsTextWaitsAndEnds) {

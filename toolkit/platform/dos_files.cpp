@@ -16,7 +16,7 @@ namespace pc {
 
 namespace {
 
-constexpr size_t kMaxPath = 255;
+constexpr size_t kMaxPath = 4095;  // the host's own limit; paths are never cut
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 15;  // FILES=20 less the five standard handles
 
@@ -166,6 +166,10 @@ bool Pc::ResolvePath(std::string_view path, std::string& host, int& err, bool fo
       return false;
     }
     cur = next;
+  }
+  if (cur.size() > kMaxPath) {
+    err = kPathNotFound;
+    return false;
   }
   host = cur.empty() ? "/" : cur;
   return true;
