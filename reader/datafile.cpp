@@ -59,7 +59,7 @@ void ScanDataFile(Reader& r) {
   pc::Pc& pc = r.pc;
   ShowMessage(r, "Reading Ekla data from " + ShownPath(d.DataFilePath), false);
   TextInput in;
-  pc.Open(d.DataFilePath, pc::kReadOnly, in.handle);
+  pc.Open(d.DataFilePath, pc::kReadOnly, in.handle, true);
   CheckIoStop(r);
   std::string full;
   int err = 0;
@@ -113,7 +113,7 @@ bool OpenDataFile(Reader& r, const ArticleEntry& entry, uint32_t& toRead) {
   DataFileState& d = r.data;
   pc::Pc& pc = r.pc;
   uint16_t h = 0;
-  pc.Open(d.DataFilePath, pc::kReadOnly, h);
+  pc.Open(d.DataFilePath, pc::kReadOnly, h, true);
   CheckIoContinue(r);
   if (r.LastErrorCode != 0) {
     tk::WriteText(r.tk, "\r\nInsert disk with file " + ShownPath(d.DataFilePath) + ", please!");

@@ -71,6 +71,26 @@ TEST(Files, LongPathsAreUsedWhole) {
   EXPECT_EQ(host, m.Path(rel + "file"));
 }
 
+TEST(Files, OnlyRegularFilesWhenAsked) {
+  sim::SimPc m;
+  m.WriteFile("plain", "x");
+  ASSERT_EQ(mkfifo(m.Path("fifo").c_str(), 0600), 0);
+  uint16_t h;
+  // A FIFO without a writer: the open neither blocks nor succeeds.
+  EXPECT_EQ(m.pc().Open("fifo", pc::kReadOnly, h, true), pc::kFileNotFound);
+  EXPECT_EQ(m.pc().Open("/dev/null", pc::kReadOnly, h, true), pc::kFileNotFound);
+  EXPECT_EQ(m.pc().Open("plain", pc::kReadOnly, h, true), pc::kOk);
+  char c = 0;
+  uint32_t got = 0;
+  EXPECT_EQ(m.pc().Read(h, &c, 1, got), pc::kOk);
+  EXPECT_EQ(got, 1u);
+  m.pc().Close(h);
+  // Nor does a search list it.
+  pc::FindResult f;
+  EXPECT_EQ(m.pc().FindFirst("fifo", 0x3F, f), pc::kNoMoreFiles);
+  EXPECT_EQ(m.pc().FindFirst("plain", 0x3F, f), pc::kOk);
+}
+
 TEST(Files, ErrorCodes) {
   sim::SimPc m;
   m.WriteFile("sub/file", "x");

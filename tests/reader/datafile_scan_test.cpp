@@ -1,6 +1,9 @@
 // The data file as the scan sees it, and the directory it builds.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -261,6 +264,43 @@ TEST(DatafileScan, ALongPathIsShortenedInMessagesOnly) {
   EXPECT_TRUE(Contains(sim.host().consoleLog, "dddd/EKLA.DAT"));
   EXPECT_EQ(ShownPath("short/path"), "short/path");
   EXPECT_LE(ShownPath(r.data.DataFilePath).size(), 160u);
+}
+
+TEST(DatafileScan, AFifoIsRefusedAsAMissingFile) {
+  // Before, opening it waited for a writer for ever.
+  for (bool named : {true, false}) {
+    sim::SimPc sim;
+    ASSERT_EQ(mkfifo(sim.Path(named ? "mag.fifo" : "EKLA.DAT").c_str(), 0600), 0);
+    if (named) sim.SetArgs({"mag.fifo"});
+    sim.host().Key(27);
+    EXPECT_EQ(testing::RunReader(sim), 0);
+    const std::string& log = sim.host().consoleLog;
+    const std::string shown = named ? std::string("mag.fifo") : sim.Path("EKLA.DAT");
+    EXPECT_TRUE(Contains(log, "Ekla text file " + shown + " not found or empty")) << named;
+    EXPECT_TRUE(Contains(log, "Filename with path of Ekla data? [ESC=DOS]: ")) << named;
+    EXPECT_TRUE(sim.host().ScriptDone());
+  }
+}
+
+TEST(DatafileScan, AFifoPutInPlaceDuringARunAsksForTheDisk) {
+  sim::SimPc sim;
+  sim.WriteFile("EKLA.DAT", testing::ExampleData());
+  sim.host().Key('x');
+  Reader r(sim.pc());
+  bool opened = true;
+  const std::string path = sim.Path("EKLA.DAT");
+  RunInReader(sim, r, [&](Reader& rd) {
+    rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
+    rd.data.DataFilePath = "EKLA.DAT";
+    ScanDataFile(rd);
+    unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    uint32_t toRead = 0;
+    opened = OpenDataFile(rd, *FindArticle(rd, "index"), toRead);
+  });
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(Contains(sim.host().consoleLog, "Insert disk with file " + path + ", please!"));
+  EXPECT_TRUE(sim.host().ScriptDone());
 }
 
 TEST(DatafileScan, ReadErrorShowsItsTextWaitsAndEnds) {

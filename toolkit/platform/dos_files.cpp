@@ -78,6 +78,14 @@ bool FindBlind(const std::string& dir, const std::string& name, std::string& fou
   return any;
 }
 
+// A regular file's reads never wait, so the descriptor goes back to blocking.
+bool RegularAndBlocking(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  int fl = ::fcntl(fd, F_GETFL);
+  return fl >= 0 && ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0;
+}
+
 bool IsPrinterName(std::string_view p) {
   std::string u = Upper(p);
   if (!u.empty() && u.back() == ':') u.pop_back();
@@ -203,7 +211,7 @@ OpenFile* Pc::FileFor(uint16_t handle) {
   return f.fd >= 0 || f.device ? &f : nullptr;
 }
 
-int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle) {
+int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle, bool regularOnly) {
   ++workOps_;
   handle = 0;
   if (IsPrinterName(path)) {
@@ -220,8 +228,12 @@ int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle) {
   if (int e = FaultFor(static_cast<int>(FileOp::kOpen), host, nullptr)) return ioResult = e;
   if (IsDir(host)) return ioResult = kAccessDenied;
   int flags = access == kReadOnly ? O_RDONLY : access == kWriteOnly ? O_WRONLY : O_RDWR;
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0));
   if (fd < 0) return ioResult = DosCode(errno);
+  if (regularOnly && !RegularAndBlocking(fd)) {
+    ::close(fd);
+    return ioResult = kFileNotFound;
+  }
   OpenFile f;
   f.fd = fd;
   f.path = host;
@@ -423,6 +435,8 @@ int Pc::FindNext(FindResult& out) {
     struct stat st;
     std::string p = out.dir + "/" + n;
     if (::stat(p.c_str(), &st) != 0) continue;
+    // A FIFO, device or socket is no file of a DOS folder.
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
     uint8_t attr = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
     if (::access(p.c_str(), W_OK) != 0) attr |= 0x01;
     if ((attr & 0x10) && !(out.mask & 0x10)) continue;
