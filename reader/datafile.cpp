@@ -19,6 +19,17 @@ std::string CutPath(std::string_view s) {
   return std::string(s);
 }
 
+// The largest offset that every record of the directory and its cache can hold.
+constexpr uint32_t kDataFileMax = 0x7FFFFFFF;
+
+[[noreturn]] void StopForSize(Reader& r) {
+  ShowMessage(r,
+              "Ekla text file " + ShownPath(r.data.DataFilePath) +
+                  " is larger than 2 GB and cannot be read",
+              true);
+  r.pc.EndProgram(0);
+}
+
 ArticleEntry* NewEntry(Reader& r) {
   void* mem = r.pc.heap.Alloc(sizeof(ArticleEntry));
   if (!mem) StopForMemory(r);
@@ -40,6 +51,7 @@ void LocateDataFile(Reader& r) {
   for (;;) {
     pc::FindResult found;
     if (tk::FileExists(r.tk, d.DataFilePath, &found) && found.size != 0) {
+      if (found.size > kDataFileMax) StopForSize(r);
       d.DataFileSize = found.size;
       d.DataFileTime = found.time;
       return;
@@ -61,6 +73,10 @@ void ScanDataFile(Reader& r) {
   TextInput in;
   pc.Open(d.DataFilePath, pc::kReadOnly, in.handle, true);
   CheckIoStop(r);
+  uint32_t size = 0;
+  pc.FileSize(in.handle, size);
+  CheckIoStop(r);
+  if (size > kDataFileMax) StopForSize(r);  // replaced by a larger file since it was found
   std::string full;
   int err = 0;
   if (pc.ResolvePath(d.DataFilePath, full, err, false)) d.DataFilePath = full;

@@ -2,6 +2,7 @@
 // and injected faults.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/sim_pc.h"
 #include "toolkit/platform/host.h"
@@ -89,6 +90,21 @@ TEST(Files, OnlyRegularFilesWhenAsked) {
   pc::FindResult f;
   EXPECT_EQ(m.pc().FindFirst("fifo", 0x3F, f), pc::kNoMoreFiles);
   EXPECT_EQ(m.pc().FindFirst("plain", 0x3F, f), pc::kOk);
+}
+
+TEST(Files, SizesPast32BitsDoNotWrap) {
+  sim::SimPc m;
+  m.WriteFile("big", "");
+  ASSERT_EQ(truncate(m.Path("big").c_str(), (int64_t{1} << 32) + 5), 0);  // sparse
+  pc::FindResult f;
+  ASSERT_EQ(m.pc().FindFirst("big", 0x3F, f), pc::kOk);
+  EXPECT_EQ(f.size, UINT32_MAX);
+  uint16_t h;
+  ASSERT_EQ(m.pc().Open("big", pc::kReadOnly, h), pc::kOk);
+  uint32_t size = 0;
+  EXPECT_EQ(m.pc().FileSize(h, size), pc::kOk);
+  EXPECT_EQ(size, UINT32_MAX);
+  m.pc().Close(h);
 }
 
 TEST(Files, ErrorCodes) {

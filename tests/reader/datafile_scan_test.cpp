@@ -303,6 +303,39 @@ TEST(DatafileScan, AFifoPutInPlaceDuringARunAsksForTheDisk) {
   EXPECT_TRUE(sim.host().ScriptDone());
 }
 
+TEST(DatafileScan, DataFilesOf2GbAndMoreAreRefused) {
+  // Before, 4 GB read as an empty file and a larger one as a small one.
+  const std::string head = testing::ExampleData();
+  for (int64_t size : {int64_t{1} << 31, int64_t{1} << 32, (int64_t{1} << 32) + 100}) {
+    sim::SimPc sim;
+    sim.WriteFile("EKLA.DAT", head);
+    ASSERT_EQ(truncate(sim.Path("EKLA.DAT").c_str(), size), 0);  // sparse
+    sim.host().Key('x');
+    EXPECT_EQ(testing::RunReader(sim), 0) << size;
+    const std::string& log = sim.host().consoleLog;
+    EXPECT_TRUE(Contains(log, "Ekla text file " + sim.Path("EKLA.DAT") +
+                                  " is larger than 2 GB and cannot be read"))
+        << size;
+    EXPECT_TRUE(Contains(log, "Press any key to continue")) << size;
+    EXPECT_FALSE(Contains(log, "Reading Ekla data")) << size;
+    EXPECT_TRUE(sim.host().ScriptDone()) << size;
+  }
+  // Grown past the limit after it was found: the scan refuses it too.
+  sim::SimPc sim;
+  sim.WriteFile("EKLA.DAT", head);
+  ASSERT_EQ(truncate(sim.Path("EKLA.DAT").c_str(), int64_t{1} << 31), 0);
+  sim.host().Key('x');
+  Reader r(sim.pc());
+  EXPECT_EQ(RunInReader(sim, r, [](Reader& rd) {
+              rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
+              rd.data.DataFilePath = "EKLA.DAT";
+              ScanDataFile(rd);
+            }),
+            0);
+  EXPECT_TRUE(Contains(sim.host().consoleLog, "is larger than 2 GB and cannot be read"));
+  EXPECT_TRUE(r.data.Directory.First == nullptr);
+}
+
 TEST(DatafileScan, ReadErrorShowsItsTextWaitsAndEnds) {
   sim::SimPc sim;
   std::string data = testing::ExampleData();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 #include "toolkit/platform/host.h"
@@ -84,6 +85,11 @@ bool RegularAndBlocking(int fd) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   int fl = ::fcntl(fd, F_GETFL);
   return fl >= 0 && ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0;
+}
+
+// Sizes are 32-bit: a larger file shows the largest size rather than a wrapped one.
+uint32_t Size32(off_t size) {
+  return size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
 }
 
 bool IsPrinterName(std::string_view p) {
@@ -335,7 +341,7 @@ int Pc::FileSize(uint16_t handle, uint32_t& size) {
   if (int e = FaultFor(static_cast<int>(FileOp::kSize), f->path, nullptr)) return ioResult = e;
   struct stat st;
   if (::fstat(f->fd, &st) != 0) return ioResult = DosCode(errno);
-  size = static_cast<uint32_t>(st.st_size);
+  size = Size32(st.st_size);
   return ioResult = 0;
 }
 
@@ -443,7 +449,7 @@ int Pc::FindNext(FindResult& out) {
     out.name = n;
     out.attr = attr;
     out.time = PackDosTime(st.st_mtime);
-    out.size = static_cast<uint32_t>(st.st_size);
+    out.size = Size32(st.st_size);
     return ioResult = 0;
   }
   return ioResult = kNoMoreFiles;
