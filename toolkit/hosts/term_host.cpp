@@ -175,10 +175,10 @@ void TermHost::Poll(Pc& pc, bool mayBlock) {
   ActOnSignals(pc);
   // A program that is ending is not held up: it has nothing more to show.
   if (TooSmall() && !pc.ending) WaitForSize(pc);
-  // Held input is work to do: no waiting until it has all gone in.
-  Drain(pc);
+  // Held input that went in is work for the program: no waiting then.
+  const bool gave = Drain(pc);
   int wait = 0;
-  if (mayBlock && held_.empty()) {
+  if (mayBlock && !gave) {
     Present(pc);
     wait = MsToNextTick();
     if (keys_.Waiting()) {
@@ -217,15 +217,18 @@ void TermHost::Decode(int waitMs) {
 }
 
 // Hands held input to the PC in order; a key waits while the BIOS buffer is full.
-void TermHost::Drain(Pc& pc) {
+bool TermHost::Drain(Pc& pc) {
+  bool gave = false;
   while (!held_.empty()) {
     const term::TermInput& in = held_.front();
     bool key = in.kind == term::TermInput::Kind::kKey && in.key.ch != 26;
-    if (key && pc.KeysWaiting() >= kBiosBufferKeys) return;
+    if (key && pc.KeysWaiting() >= kBiosBufferKeys) break;
     term::TermInput next = in;
     held_.pop_front();
     Deliver(pc, next);
+    gave = true;
   }
+  return gave;
 }
 
 void TermHost::Deliver(Pc& pc, const term::TermInput& in) {

@@ -43,7 +43,7 @@ class TermHost : public Host {
  private:
   void ReadInput(Pc& pc, int waitMs);
   void Decode(int waitMs);
-  void Drain(Pc& pc);
+  bool Drain(Pc& pc);  // whether anything went in
   void Deliver(Pc& pc, const term::TermInput& in);
   void DeliverMouse(Pc& pc, const term::MouseReport& m);
   void ActOnSignals(Pc& pc);
