@@ -13,8 +13,15 @@ namespace korvu {
 
 namespace {
 
-std::string CutPath(std::string_view s) {
-  return std::string(s.substr(0, kPathMax));
+// The largest offset that every record of the directory and its cache can hold.
+constexpr uint32_t kDataFileMax = 0x7FFFFFFF;
+
+[[noreturn]] void StopForSize(Reader& r) {
+  ShowMessage(r,
+              "Ekla text file " + ShownPath(r.data.DataFilePath) +
+                  " is larger than 2 GB and cannot be read",
+              true);
+  r.pc.EndProgram(0);
 }
 
 ArticleEntry* NewEntry(Reader& r) {
@@ -33,36 +40,39 @@ ArticleEntry* FindArticle(Reader& r, std::string_view name) {
 
 void LocateDataFile(Reader& r) {
   DataFileState& d = r.data;
-  d.DataFilePath = CutPath(r.sw.CommandFileName.empty() ? d.ProgramDirectory + "EKLA.DAT"
-                                                        : r.sw.CommandFileName);
+  d.DataFilePath =
+      r.sw.CommandFileName.empty() ? d.ProgramDirectory + "EKLA.DAT" : r.sw.CommandFileName;
   for (;;) {
     pc::FindResult found;
     if (tk::FileExists(r.tk, d.DataFilePath, &found) && found.size != 0) {
+      if (found.size > kDataFileMax) StopForSize(r);
       d.DataFileSize = found.size;
       d.DataFileTime = found.time;
       return;
     }
-    ShowMessage(r, "Ekla text file " + d.DataFilePath + " not found or empty", false);
+    ShowMessage(r, "Ekla text file " + ShownPath(d.DataFilePath) + " not found or empty", false);
     tk::WriteText(r.tk, "Filename with path of Ekla data? [ESC=DOS]: ");
     // The field starts on the next row, where a path has all its 75 bytes.
     if (r.pc.WhereX() != 1) tk::WriteText(r.tk, "\r\n");
     uint8_t escape = 1;  // Esc leaves at once
-    d.DataFilePath = CutPath(tk::EditLine(r.tk, "", 75, tk::InputKind::Printable, true, escape));
+    d.DataFilePath = tk::EditLine(r.tk, "", 75, tk::InputKind::Printable, true, escape);
   }
 }
 
 void ScanDataFile(Reader& r) {
   DataFileState& d = r.data;
   pc::Pc& pc = r.pc;
-  ShowMessage(r, "Reading Ekla data from " + d.DataFilePath, false);
+  ShowMessage(r, "Reading Ekla data from " + ShownPath(d.DataFilePath), false);
   TextInput in;
-  pc.Open(d.DataFilePath, pc::kReadOnly, in.handle);
+  pc.Open(d.DataFilePath, pc::kReadOnly, in.handle, true);
   CheckIoStop(r);
+  uint32_t size = 0;
+  pc.FileSize(in.handle, size);
+  CheckIoStop(r);
+  if (size > kDataFileMax) StopForSize(r);  // replaced by a larger file since it was found
   std::string full;
   int err = 0;
-  // A full path too long to keep whole would name another file once cut.
-  if (pc.ResolvePath(d.DataFilePath, full, err, false) && full.size() <= kPathMax)
-    d.DataFilePath = full;
+  if (pc.ResolvePath(d.DataFilePath, full, err, false)) d.DataFilePath = full;
   in.buf = d.FileBuffer;
   ArticleDirectory& dir = d.Directory;
   uint8_t line[255];
@@ -112,10 +122,10 @@ bool OpenDataFile(Reader& r, const ArticleEntry& entry, uint32_t& toRead) {
   DataFileState& d = r.data;
   pc::Pc& pc = r.pc;
   uint16_t h = 0;
-  pc.Open(d.DataFilePath, pc::kReadOnly, h);
+  pc.Open(d.DataFilePath, pc::kReadOnly, h, true);
   CheckIoContinue(r);
   if (r.LastErrorCode != 0) {
-    tk::WriteText(r.tk, "\r\nInsert disk with file " + d.DataFilePath + ", please!");
+    tk::WriteText(r.tk, "\r\nInsert disk with file " + ShownPath(d.DataFilePath) + ", please!");
     WaitForContinue(r);
     tk::WriteText(r.tk, "\r\n");
     return false;

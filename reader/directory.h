@@ -29,14 +29,14 @@ struct ArticleDirectory {
 };
 
 inline constexpr uint32_t kFileBufferSize = 40960;
-// Host paths are longer than DOS's 80 characters; they are never cut shorter
-// than this, so a cut path does not name another file.
-inline constexpr size_t kPathMax = 255;
+// The host's own limit for a path. Paths are held whole up to it and never
+// cut, so that a path always names the file the user meant.
+inline constexpr size_t kPathMax = 4095;
 
 struct DataFileState {
   ArticleDirectory Directory;
-  std::string DataFilePath;       // at most 80 characters
-  std::string ProgramDirectory;   // at most 80 characters
+  std::string DataFilePath;       // whole, however long
+  std::string ProgramDirectory;   // whole, however long
   uint8_t* FileBuffer = nullptr;  // kFileBufferSize bytes
   int DataHandle = -1;            // open data file, -1 when closed
   // Size and DOS time stamp of the data file as LocateDataFile found it.

@@ -17,6 +17,13 @@ void ColourOnBlack(pc::Pc& pc, int colour) {
 
 }  // namespace
 
+std::string ShownPath(std::string_view path) {
+  constexpr size_t kShown = 160, kHead = 20;
+  if (path.size() <= kShown) return std::string(path);
+  return std::string(path.substr(0, kHead)) + "..." +
+         std::string(path.substr(path.size() - (kShown - kHead - 3)));
+}
+
 void WriteCentred(Reader& r, std::string_view text) {
   pc::Pc& pc = r.pc;
   if (text.size() > 80) text = text.substr(0, 80);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace korvu {
@@ -12,6 +13,9 @@ struct Reader;
 
 // Writes text (at most 80 characters) centred on the cursor's row.
 void WriteCentred(Reader& r, std::string_view text);
+// A path as a message shows it: whole when it is short enough to read, else
+// its start and its end around "...". Never a path to open.
+std::string ShownPath(std::string_view path);
 // The text alone on a cleared screen, boxed when it has at most 77 characters.
 void ShowMessage(Reader& r, std::string_view text, bool wait);
 // "Press any key"; Esc or a click on "(<ESC>=DOS)" ends the program.

@@ -39,7 +39,8 @@ uint16_t TextModeFor(uint16_t startMode, bool monochrome) {
 
 namespace {
 
-// Steps 11 to 13: the screen address, the colours and the clock's place.
+// The screen address from the equipment bits, the black-and-white colours on
+// a monochrome adapter, and the clock on the status line.
 void SetUpScreen(Reader& r) {
   pc::Pc& pc = r.pc;
   tk::ToolkitSettings& ts = r.tk.settings;
@@ -88,7 +89,8 @@ void SelectTextMode(Reader& r) {
   if (uint16_t mode = TextModeFor(r.start.StartMode, r.tk.settings.Monochrome)) pc.TextMode(mode);
 }
 
-// Steps 24 to 31: the directory from the cache or a scan, and "index" on level 1.
+// The article directory from the index cache or a scan of the data file, and
+// the "index" article as the first visit.
 void FindIndexArticle(Reader& r) {
   pc::Pc& pc = r.pc;
   r.visits = VisitState{};
@@ -108,7 +110,7 @@ void FindIndexArticle(Reader& r) {
   }
   ArticleEntry* index = FindArticle(r, "index");
   if (!index) {
-    ShowMessage(r, "Crosslink \"index\" not found in " + r.data.DataFilePath, true);
+    ShowMessage(r, "Crosslink \"index\" not found in " + ShownPath(r.data.DataFilePath), true);
     pc.EndProgram(0);
   }
   r.visits.VisitStack[1].Entry = index;

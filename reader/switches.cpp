@@ -12,18 +12,25 @@ namespace {
 constexpr size_t kCommandLineMax = 80;
 constexpr size_t kSwitchTextMax = 255;
 
-bool HasWildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
+bool OnlySwitchChars(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+           return std::string_view("!BCHSTV?bchstv/").find(c) != std::string_view::npos;
+         });
 }
 
-// An argument that opens as a file names the data file whole, '/' and all.
-bool NamesFile(pc::Pc& pc, const std::string& arg) {
-  if (arg.empty() || HasWildcard(arg)) return false;
-  uint16_t h = 0;
-  bool ok = pc.Open(arg, pc::kReadOnly, h) == 0;
-  if (ok) pc.Close(h);
-  pc.ioResult = 0;
-  return ok;
+// Whether the parameter names a file or folder that exists. Nothing is
+// opened, so a FIFO or a device named here cannot hold up the start.
+bool Exists(const pc::Pc& pc, std::string_view arg) {
+  std::string host;
+  int err = 0;
+  return !arg.empty() && pc.ResolvePath(arg, host, err, false);
+}
+
+// A name below it can only be resolved when the folder exists.
+bool IsFolder(const pc::Pc& pc, std::string_view arg) {
+  std::string host;
+  int err = 0;
+  return !arg.empty() && pc.ResolvePath(std::string(arg) + "/-", host, err, true);
 }
 
 }  // namespace
@@ -33,21 +40,43 @@ bool SwitchSet(const Reader& r, char c) {
          r.sw.KespSwitches.find(c) != std::string::npos;
 }
 
+void SplitCommandLine(const pc::Pc& pc, std::string& path, std::string& switches) {
+  path.clear();
+  std::string groups;
+  bool afterGroup = false;
+  auto takePath = [&](std::string_view p) {
+    if (path.empty()) path = p;
+  };
+  for (const std::string& a : pc.args) {
+    if (a.empty()) continue;
+    bool group = false;
+    if (Exists(pc, a)) {
+      takePath(a);
+    } else if (a[0] == '/' && !IsFolder(pc, a.substr(0, a.find('/', 1)))) {
+      groups += a;
+      group = true;
+    } else if (size_t slash = a.find('/'); slash != std::string::npos && slash > 0 &&
+                                           OnlySwitchChars(std::string_view(a).substr(slash + 1))) {
+      takePath(std::string_view(a).substr(0, slash));
+      groups += a.substr(slash);
+      group = true;
+    } else if (afterGroup && OnlySwitchChars(a) && a.find('/') == std::string::npos) {
+      groups += a;
+      group = true;
+    } else {
+      takePath(a);
+    }
+    afterGroup = group;
+  }
+  groups.resize(std::min(groups.size(), kCommandLineMax));
+  size_t slash = groups.find('/');
+  switches = slash == std::string::npos ? "" : tk::UpperCase(groups.substr(slash + 1));
+}
+
 void ReadSwitches(Reader& r) {
   pc::Pc& pc = r.pc;
   ViewerSwitches& sw = r.sw;
-  std::string joined, fileArg;
-  for (const std::string& a : pc.args) {
-    if (fileArg.empty() && NamesFile(pc, a)) {
-      fileArg = a;
-    } else {
-      joined += a;
-    }
-  }
-  joined.resize(std::min(joined.size(), kCommandLineMax));
-  size_t slash = joined.find('/');
-  sw.CommandSwitches = slash == std::string::npos ? "" : tk::UpperCase(joined.substr(slash + 1));
-  sw.CommandFileName = fileArg.empty() ? joined.substr(0, slash) : fileArg;
+  SplitCommandLine(pc, sw.CommandFileName, sw.CommandSwitches);
   sw.KespSwitches = tk::UpperCase(pc.GetEnv("KESP").substr(0, kSwitchTextMax));
 
   tk::ToolkitSettings& ts = r.tk.settings;

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/platform/pc.h"
+
 namespace korvu {
 
 // Settings of the reader alone; HistoryEnabled, TabRejected, Monochrome and
 // DirectScreen live in tk::ToolkitSettings because the toolkit reads them too.
 struct ViewerSwitches {
-  std::string CommandSwitches;  // upper case, after the first '/'
+  std::string CommandSwitches;  // upper case, the switch groups after their first '/'
   std::string KespSwitches;     // upper case, from KESP
-  std::string CommandFileName;  // text before the first '/' (case kept)
+  std::string CommandFileName;  // the first path on the command line, whole (case kept)
   bool FilterControls = true;
   bool AvoidSnow = false;
 };
@@ -29,8 +31,15 @@ inline constexpr ColourScheme kBlackAndWhite{0x7000, 0x0F00, 15, 7, 15};
 struct Reader;
 // Whether the switch character occurs in either switch string.
 bool SwitchSet(const Reader& r, char c);
-// Start-up steps 8 to 10: the switch strings from the command line and KESP,
-// the data file named on the command line, and the settings they select.
+// Reads the parameters left to right: one that names an existing file or
+// folder is a path; one that starts with '/' (and is not below an existing
+// folder) is a switch group; "name/b" is a path and a switch group; switch
+// characters right after a group continue it; anything else is a path.
+// path: the first path, or empty; switches: the groups joined, cut to 80
+// characters, upper case, after their first '/'.
+void SplitCommandLine(const pc::Pc& pc, std::string& path, std::string& switches);
+// The switch strings from the command line and KESP, the data file named on
+// the command line, and the settings they select.
 void ReadSwitches(Reader& r);
 
 }  // namespace korvu

@@ -2,6 +2,7 @@
 // and injected faults.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/sim_pc.h"
 #include "toolkit/platform/host.h"
@@ -54,6 +55,58 @@ TEST(Files, CreatedNamesAreUpperCaseAndExistingOnesAreReused) {
   EXPECT_FALSE(m.Exists("SKESP.KEY"));
 }
 
+TEST(Files, LongPathsAreUsedWhole) {
+  sim::SimPc m;
+  std::string rel;
+  while (rel.size() < 600) rel += std::string(50, 'd') + "/";
+  m.WriteFile(rel + "file", "x");
+  uint16_t h;
+  EXPECT_EQ(m.pc().Open(rel + "FILE", pc::kReadOnly, h), pc::kOk);
+  m.pc().Close(h);
+  EXPECT_EQ(m.pc().Create(rel + "new", h), pc::kOk);
+  m.pc().Close(h);
+  EXPECT_TRUE(m.Exists(rel + "NEW"));
+  std::string host;
+  int err = 0;
+  EXPECT_TRUE(m.pc().ResolvePath(rel + "file", host, err, false));
+  EXPECT_EQ(host, m.Path(rel + "file"));
+}
+
+TEST(Files, OnlyRegularFilesWhenAsked) {
+  sim::SimPc m;
+  m.WriteFile("plain", "x");
+  ASSERT_EQ(mkfifo(m.Path("fifo").c_str(), 0600), 0);
+  uint16_t h;
+  // A FIFO without a writer: the open neither blocks nor succeeds.
+  EXPECT_EQ(m.pc().Open("fifo", pc::kReadOnly, h, true), pc::kFileNotFound);
+  EXPECT_EQ(m.pc().Open("/dev/null", pc::kReadOnly, h, true), pc::kFileNotFound);
+  EXPECT_EQ(m.pc().Open("plain", pc::kReadOnly, h, true), pc::kOk);
+  char c = 0;
+  uint32_t got = 0;
+  EXPECT_EQ(m.pc().Read(h, &c, 1, got), pc::kOk);
+  EXPECT_EQ(got, 1u);
+  m.pc().Close(h);
+  // Nor does a search list it.
+  pc::FindResult f;
+  EXPECT_EQ(m.pc().FindFirst("fifo", 0x3F, f), pc::kNoMoreFiles);
+  EXPECT_EQ(m.pc().FindFirst("plain", 0x3F, f), pc::kOk);
+}
+
+TEST(Files, SizesPast32BitsDoNotWrap) {
+  sim::SimPc m;
+  m.WriteFile("big", "");
+  ASSERT_EQ(truncate(m.Path("big").c_str(), (int64_t{1} << 32) + 5), 0);  // sparse
+  pc::FindResult f;
+  ASSERT_EQ(m.pc().FindFirst("big", 0x3F, f), pc::kOk);
+  EXPECT_EQ(f.size, UINT32_MAX);
+  uint16_t h;
+  ASSERT_EQ(m.pc().Open("big", pc::kReadOnly, h), pc::kOk);
+  uint32_t size = 0;
+  EXPECT_EQ(m.pc().FileSize(h, size), pc::kOk);
+  EXPECT_EQ(size, UINT32_MAX);
+  m.pc().Close(h);
+}
+
 TEST(Files, ErrorCodes) {
   sim::SimPc m;
   m.WriteFile("sub/file", "x");
@@ -63,7 +116,7 @@ TEST(Files, ErrorCodes) {
   EXPECT_EQ(m.pc().Open("sub/file/x", pc::kReadOnly, h), pc::kPathNotFound);
   EXPECT_EQ(m.pc().Open("sub", pc::kReadOnly, h), pc::kAccessDenied);
   EXPECT_EQ(m.pc().Open("", pc::kReadOnly, h), pc::kFileNotFound);
-  EXPECT_EQ(m.pc().Open(std::string(256, 'a'), pc::kReadOnly, h), pc::kPathNotFound);
+  EXPECT_EQ(m.pc().Open(std::string(4096, 'a'), pc::kReadOnly, h), pc::kPathNotFound);
   EXPECT_EQ(m.pc().Create("nodir/new", h), pc::kPathNotFound);
   EXPECT_EQ(m.pc().IoResult(), pc::kPathNotFound);
   EXPECT_EQ(m.pc().IoResult(), 0);  // reading the result clears it

@@ -1,11 +1,15 @@
 // The data file as the scan sees it, and the directory it builds.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "reader/messages.h"
 #include "tests/reader/startup_support.h"
 
 namespace korvu {
@@ -219,21 +223,117 @@ TEST(DatafileScan, ExpandsThePath) {
   EXPECT_EQ(r.data.DataFilePath, sim.Path("EKLA.DAT"));
 }
 
-TEST(DatafileScan, KeepsThePathGivenWhenTheFullPathIsTooLong) {
+TEST(DatafileScan, LongPathsAreHeldWhole) {
+  // Folders whose path passes 255 characters, and one near the host's limit.
+  for (size_t depth : {300u, 3900u}) {
+    std::string rel;
+    while (rel.size() < depth) rel += std::string(40, 'd') + "/";
+    for (bool named : {true, false}) {
+      sim::SimPc sim;
+      sim.WriteFile(rel + "EKLA.DAT", testing::ExampleData());
+      if (named) {
+        sim.SetArgs({sim.Path(rel + "ekla.dat")});
+      } else {
+        sim.SetProgramPath(sim.Path(rel + "KORVU.EXE"));  // EKLA.DAT beside the program
+      }
+      sim.SetEnv("KESP", "V");  // console output: the article's text passes through the log
+      sim.host().Key(27);
+      EXPECT_EQ(testing::RunReader(sim), 0) << depth << named;
+      const std::string& log = sim.host().consoleLog;
+      EXPECT_FALSE(Contains(log, "not found")) << depth << named;
+      EXPECT_FALSE(Contains(log, "Insert disk")) << depth << named;
+      EXPECT_TRUE(Contains(log, "Hello")) << depth << named;
+    }
+  }
+}
+
+TEST(DatafileScan, ALongPathIsShortenedInMessagesOnly) {
   sim::SimPc sim;
   std::string rel;
-  while (rel.size() < 230) rel += std::string(40, 'd') + "/";
-  rel += "EKLA.DAT";
-  ASSERT_LE(rel.size(), kPathMax);
-  ASSERT_GT(sim.Path(rel).size(), kPathMax);
-  sim.WriteFile(rel, testing::ExampleData());
-  sim.SetArgs({rel});
-  sim.SetEnv("KESP", "V");  // console output: the article's text passes through the log
-  sim.host().Key(27);
-  EXPECT_EQ(testing::RunReader(sim), 0);
-  const std::string& log = sim.host().consoleLog;
-  EXPECT_FALSE(Contains(log, "Insert disk"));
-  EXPECT_TRUE(Contains(log, "Hello"));
+  while (rel.size() < 600) rel += std::string(40, 'd') + "/";
+  sim.WriteFile(rel + "EKLA.DAT", testing::ExampleData());
+  Reader r(sim.pc());
+  RunInReader(sim, r, [&](Reader& rd) {
+    rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
+    rd.data.DataFilePath = rel + "EKLA.DAT";
+    ScanDataFile(rd);
+  });
+  EXPECT_EQ(r.data.DataFilePath, sim.Path(rel + "EKLA.DAT"));
+  EXPECT_TRUE(Contains(sim.host().consoleLog, "Reading Ekla data from " +
+                                                  rel.substr(0, 20) + "..."));
+  EXPECT_TRUE(Contains(sim.host().consoleLog, "dddd/EKLA.DAT"));
+  EXPECT_EQ(ShownPath("short/path"), "short/path");
+  EXPECT_LE(ShownPath(r.data.DataFilePath).size(), 160u);
+}
+
+TEST(DatafileScan, AFifoIsRefusedAsAMissingFile) {
+  // Before, opening it waited for a writer for ever.
+  for (bool named : {true, false}) {
+    sim::SimPc sim;
+    ASSERT_EQ(mkfifo(sim.Path(named ? "mag.fifo" : "EKLA.DAT").c_str(), 0600), 0);
+    if (named) sim.SetArgs({"mag.fifo"});
+    sim.host().Key(27);
+    EXPECT_EQ(testing::RunReader(sim), 0);
+    const std::string& log = sim.host().consoleLog;
+    const std::string shown = named ? std::string("mag.fifo") : sim.Path("EKLA.DAT");
+    EXPECT_TRUE(Contains(log, "Ekla text file " + shown + " not found or empty")) << named;
+    EXPECT_TRUE(Contains(log, "Filename with path of Ekla data? [ESC=DOS]: ")) << named;
+    EXPECT_TRUE(sim.host().ScriptDone());
+  }
+}
+
+TEST(DatafileScan, AFifoPutInPlaceDuringARunAsksForTheDisk) {
+  sim::SimPc sim;
+  sim.WriteFile("EKLA.DAT", testing::ExampleData());
+  sim.host().Key('x');
+  Reader r(sim.pc());
+  bool opened = true;
+  const std::string path = sim.Path("EKLA.DAT");
+  RunInReader(sim, r, [&](Reader& rd) {
+    rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
+    rd.data.DataFilePath = "EKLA.DAT";
+    ScanDataFile(rd);
+    unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    uint32_t toRead = 0;
+    opened = OpenDataFile(rd, *FindArticle(rd, "index"), toRead);
+  });
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(Contains(sim.host().consoleLog, "Insert disk with file " + path + ", please!"));
+  EXPECT_TRUE(sim.host().ScriptDone());
+}
+
+TEST(DatafileScan, DataFilesOf2GbAndMoreAreRefused) {
+  // Before, 4 GB read as an empty file and a larger one as a small one.
+  const std::string head = testing::ExampleData();
+  for (int64_t size : {int64_t{1} << 31, int64_t{1} << 32, (int64_t{1} << 32) + 100}) {
+    sim::SimPc sim;
+    sim.WriteFile("EKLA.DAT", head);
+    ASSERT_EQ(truncate(sim.Path("EKLA.DAT").c_str(), size), 0);  // sparse
+    sim.host().Key('x');
+    EXPECT_EQ(testing::RunReader(sim), 0) << size;
+    const std::string& log = sim.host().consoleLog;
+    EXPECT_TRUE(Contains(log, "Ekla text file " + sim.Path("EKLA.DAT") +
+                                  " is larger than 2 GB and cannot be read"))
+        << size;
+    EXPECT_TRUE(Contains(log, "Press any key to continue")) << size;
+    EXPECT_FALSE(Contains(log, "Reading Ekla data")) << size;
+    EXPECT_TRUE(sim.host().ScriptDone()) << size;
+  }
+  // Grown past the limit after it was found: the scan refuses it too.
+  sim::SimPc sim;
+  sim.WriteFile("EKLA.DAT", head);
+  ASSERT_EQ(truncate(sim.Path("EKLA.DAT").c_str(), int64_t{1} << 31), 0);
+  sim.host().Key('x');
+  Reader r(sim.pc());
+  EXPECT_EQ(RunInReader(sim, r, [](Reader& rd) {
+              rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
+              rd.data.DataFilePath = "EKLA.DAT";
+              ScanDataFile(rd);
+            }),
+            0);
+  EXPECT_TRUE(Contains(sim.host().consoleLog, "is larger than 2 GB and cannot be read"));
+  EXPECT_TRUE(r.data.Directory.First == nullptr);
 }
 
 TEST(DatafileScan, ReadErrorShowsItsTextWaitsAndEnds) {

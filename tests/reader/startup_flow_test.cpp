@@ -30,8 +30,11 @@ TEST(StartupFlow, SwitchesFromCommandLineAndKesp) {
       {{"B"}, "", "", false, true, true, true, true},
       {{"/s"}, "", "S", false, true, true, false, true},
       {{"/!"}, "", "!", false, true, true, true, false},
-      {{std::string(79, 'y') + "/t"}, "", "", false, true, true, true, true},
-      {{std::string(78, 'y') + "/t"}, "", "T", false, false, true, true, true},
+      // Only the switch groups count towards the 80 characters.
+      {{std::string(79, 'y') + "/t"}, "", "T", false, false, true, true, true},
+      {{"/" + std::string(78, '!') + "tb"}, "", std::string(78, '!') + "T", false, false, true,
+       true, false},
+      {{"/B", "t"}, "", "BT", true, false, true, true, true},
   };
   for (const auto& c : cases) {
     sim::SimPc sim;
@@ -48,6 +51,65 @@ TEST(StartupFlow, SwitchesFromCommandLineAndKesp) {
     EXPECT_EQ(ts.DirectScreen, c.direct) << what;
     EXPECT_EQ(ts.HistoryEnabled, c.history) << what;
     EXPECT_TRUE(ts.Quiet);
+  }
+}
+
+TEST(StartupFlow, CommandLineParametersAreReadLeftToRight) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string path, switches;
+  } cases[] = {
+      {{"/srv/nowhere/x.dat"}, "/srv/nowhere/x.dat", ""},
+      {{"mags/x.dat"}, "mags/x.dat", ""},
+      {{"~/mags/x.dat", "/b"}, "~/mags/x.dat", "B"},
+      {{"x.dat/b"}, "x.dat", "B"},
+      {{"x/B"}, "x", "B"},
+      {{"ab", "/t"}, "ab", "T"},
+      {{"/b/v", "first", "second"}, "first", "B/V"},
+      {{"/HELP"}, "", "HELP"},
+      {{"/?"}, "", "?"},
+      {{"/B", "T", "c"}, "", "BTC"},
+      {{"x", "T"}, "x", ""},
+      {{"/b", "mags/"}, "mags/", "B"},
+      {{"x/"}, "x/", ""},
+      {{"THERE/b"}, "THERE/b", ""},     // a file that exists is a path, '/' and all
+      {{"FOLDER/tb"}, "FOLDER", "TB"},  // no such file in the folder: the DOS form
+      {{"FOLDER/bct/x"}, "FOLDER/bct/x", ""},
+      {{"FOLDER"}, "FOLDER", ""},
+      {{"", "/c"}, "", "C"},
+  };
+  for (const auto& c : cases) {
+    sim::SimPc sim;
+    sim.WriteFile("THERE/b", "x");
+    sim.WriteFile("FOLDER/file", "x");
+    sim.SetArgs(c.args);
+    std::string path, switches;
+    SplitCommandLine(sim.pc(), path, switches);
+    EXPECT_EQ(path, c.path) << c.args.back();
+    EXPECT_EQ(switches, c.switches) << c.args.back();
+  }
+  // A path whose first folder exists is never read as switches.
+  sim::SimPc sim;
+  sim.WriteFile("bt/other", "x");
+  sim.SetArgs({sim.Path("bt") + "/x.dat"});
+  std::string path, switches;
+  SplitCommandLine(sim.pc(), path, switches);
+  EXPECT_EQ(path, sim.Path("bt") + "/x.dat");
+  EXPECT_EQ(switches, "");
+}
+
+TEST(StartupFlow, AMissingDataFileOnTheCommandLineIsReported) {
+  // Before, "/" split the path into switches and the default magazine opened.
+  for (std::string arg : {"/srv/mags/x.dat", "mags/x.dat"}) {
+    sim::SimPc sim;
+    sim.WriteFile("EKLA.DAT", ExampleData());
+    sim.WriteFile("MAGS/OTHER.DAT", ExampleData());
+    sim.SetArgs({arg});
+    sim.host().Key(27);
+    EXPECT_EQ(RunReader(sim), 0) << arg;
+    const std::string& log = sim.host().consoleLog;
+    EXPECT_TRUE(Contains(log, "Ekla text file " + arg + " not found or empty")) << arg;
+    EXPECT_FALSE(Contains(log, "Reading Ekla data")) << arg;
   }
 }
 

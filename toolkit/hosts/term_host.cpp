@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -33,6 +34,9 @@ constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?10
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr double kMsPerTick = 86400000.0 / kTicksPerDay;
 constexpr int kWaitForSizeMs = 250;
+constexpr size_t kBiosBufferKeys = 15;
+// Beyond this much held input the terminal itself holds the rest.
+constexpr size_t kHeldMax = 1 << 16;
 
 uint64_t NowMs() {
   timespec ts{};
@@ -169,9 +173,12 @@ void TermHost::Refresh() {
 void TermHost::Poll(Pc& pc, bool mayBlock) {
   if (!open_) return;
   ActOnSignals(pc);
-  if (TooSmall()) WaitForSize(pc);
+  // A program that is ending is not held up: it has nothing more to show.
+  if (TooSmall() && !pc.ending) WaitForSize(pc);
+  // Held input that went in is work for the program: no waiting then.
+  const bool gave = Drain(pc);
   int wait = 0;
-  if (mayBlock) {
+  if (mayBlock && !gave) {
     Present(pc);
     wait = MsToNextTick();
     if (keys_.Waiting()) {
@@ -186,8 +193,15 @@ void TermHost::Poll(Pc& pc, bool mayBlock) {
 }
 
 void TermHost::ReadInput(Pc& pc, int waitMs) {
+  Decode(waitMs);
+  held_.insert(held_.end(), inputs_.begin(), inputs_.end());
+  Drain(pc);
+}
+
+// Waits up to waitMs for terminal input and decodes what came into inputs_.
+void TermHost::Decode(int waitMs) {
   pollfd p{STDIN_FILENO, POLLIN, 0};
-  int ready = poll(&p, 1, waitMs);
+  int ready = poll(&p, held_.size() < kHeldMax ? 1 : 0, waitMs);
   uint64_t now = NowMs();
   inputs_.clear();
   if (ready > 0) {
@@ -200,7 +214,21 @@ void TermHost::ReadInput(Pc& pc, int waitMs) {
     for (ssize_t i = 0; i < got; ++i) keys_.Feed(buf[i], now, inputs_);
   }
   keys_.Expire(now, inputs_);
-  for (const term::TermInput& in : inputs_) Deliver(pc, in);
+}
+
+// Hands held input to the PC in order; a key waits while the BIOS buffer is full.
+bool TermHost::Drain(Pc& pc) {
+  bool gave = false;
+  while (!held_.empty()) {
+    const term::TermInput& in = held_.front();
+    bool key = in.kind == term::TermInput::Kind::kKey && in.key.ch != 26;
+    if (key && pc.KeysWaiting() >= kBiosBufferKeys) break;
+    term::TermInput next = in;
+    held_.pop_front();
+    Deliver(pc, next);
+    gave = true;
+  }
+  return gave;
 }
 
 void TermHost::Deliver(Pc& pc, const term::TermInput& in) {
@@ -272,14 +300,20 @@ bool TermHost::TooSmall() const {
   return LINES < kRows || COLS < kColumns;
 }
 
-// The program waits here until the terminal holds 80x25 cells again.
+// The program waits here until the terminal holds 80x25 cells again. Ctrl+C,
+// q and Esc end it as its own way out does (the exit chain runs, status 0);
+// other keys and clicks are dropped, so nothing runs later unseen.
 void TermHost::WaitForSize(Pc& pc) {
   while (open_ && TooSmall()) {
     if (COLS != shownWidth_ || LINES != shownHeight_ || redrawAll_) {
       std::string msg = "Please enlarge the terminal to 80x25 (now " + std::to_string(COLS) + "x" +
                         std::to_string(LINES) + ")";
+      std::string name = name_;
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      std::string keys = "q, Esc or Ctrl+C ends " + name + "; other keys are ignored";
       werase(stdscr);
       mvwaddnstr(stdscr, 0, 0, msg.c_str(), COLS);
+      if (LINES > 1) mvwaddnstr(stdscr, 1, 0, keys.c_str(), COLS);
       curs_set(0);
       clearok(curscr, TRUE);
       Refresh();
@@ -287,7 +321,21 @@ void TermHost::WaitForSize(Pc& pc) {
       shownHeight_ = LINES;
       redrawAll_ = false;
     }
-    ReadInput(pc, kWaitForSizeMs);
+    int wait = kWaitForSizeMs;
+    if (keys_.Waiting()) {
+      uint64_t now = NowMs(), due = keys_.Deadline();
+      wait = std::min<int>(wait, due > now ? static_cast<int>(due - now) : 0);
+    }
+    Decode(wait);
+    for (const term::TermInput& in : inputs_) {
+      if (in.kind != term::TermInput::Kind::kKey) continue;
+      uint8_t ch = in.key.ch;
+      if (ch == 3 || ch == 27 || ch == 'q' || ch == 'Q') {
+        held_.clear();
+        pc.EndProgram(0);
+      }
+      if (ch == 26) Suspend();
+    }
     ActOnSignals(pc);
   }
   shownWidth_ = shownHeight_ = 0;

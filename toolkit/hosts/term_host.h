@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ class TermHost : public Host {
 
  private:
   void ReadInput(Pc& pc, int waitMs);
+  void Decode(int waitMs);
+  bool Drain(Pc& pc);  // whether anything went in
   void Deliver(Pc& pc, const term::TermInput& in);
   void DeliverMouse(Pc& pc, const term::MouseReport& m);
   void ActOnSignals(Pc& pc);
@@ -68,6 +71,8 @@ class TermHost : public Host {
   term::KeyDecoder keys_;
   term::HostPrinter printer_;
   std::vector<term::TermInput> inputs_;
+  // Input not yet taken by the PC: keys enter the BIOS buffer as it gets room.
+  std::deque<term::TermInput> held_;
   std::vector<term::CellChange> changes_;
   // What was drawn last, to tell whether anything but screen memory changed.
   int shownCursor_ = -2, shownPointer_ = -2;

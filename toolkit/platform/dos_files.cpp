@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 #include "toolkit/platform/host.h"
@@ -16,7 +17,7 @@ namespace pc {
 
 namespace {
 
-constexpr size_t kMaxPath = 255;
+constexpr size_t kMaxPath = 4095;  // the host's own limit; paths are never cut
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 15;  // FILES=20 less the five standard handles
 
@@ -76,6 +77,19 @@ bool FindBlind(const std::string& dir, const std::string& name, std::string& fou
   }
   ::closedir(d);
   return any;
+}
+
+// A regular file's reads never wait, so the descriptor goes back to blocking.
+bool RegularAndBlocking(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  int fl = ::fcntl(fd, F_GETFL);
+  return fl >= 0 && ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0;
+}
+
+// Sizes are 32-bit: a larger file shows the largest size rather than a wrapped one.
+uint32_t Size32(off_t size) {
+  return size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
 }
 
 bool IsPrinterName(std::string_view p) {
@@ -167,6 +181,10 @@ bool Pc::ResolvePath(std::string_view path, std::string& host, int& err, bool fo
     }
     cur = next;
   }
+  if (cur.size() > kMaxPath) {
+    err = kPathNotFound;
+    return false;
+  }
   host = cur.empty() ? "/" : cur;
   return true;
 }
@@ -199,7 +217,7 @@ OpenFile* Pc::FileFor(uint16_t handle) {
   return f.fd >= 0 || f.device ? &f : nullptr;
 }
 
-int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle) {
+int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle, bool regularOnly) {
   ++workOps_;
   handle = 0;
   if (IsPrinterName(path)) {
@@ -216,8 +234,12 @@ int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle) {
   if (int e = FaultFor(static_cast<int>(FileOp::kOpen), host, nullptr)) return ioResult = e;
   if (IsDir(host)) return ioResult = kAccessDenied;
   int flags = access == kReadOnly ? O_RDONLY : access == kWriteOnly ? O_WRONLY : O_RDWR;
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0));
   if (fd < 0) return ioResult = DosCode(errno);
+  if (regularOnly && !RegularAndBlocking(fd)) {
+    ::close(fd);
+    return ioResult = kFileNotFound;
+  }
   OpenFile f;
   f.fd = fd;
   f.path = host;
@@ -341,7 +363,7 @@ int Pc::FileSize(uint16_t handle, uint32_t& size) {
   if (int e = FaultFor(static_cast<int>(FileOp::kSize), f->path, nullptr)) return ioResult = e;
   struct stat st;
   if (::fstat(f->fd, &st) != 0) return ioResult = DosCode(errno);
-  size = static_cast<uint32_t>(st.st_size);
+  size = Size32(st.st_size);
   return ioResult = 0;
 }
 
@@ -441,13 +463,15 @@ int Pc::FindNext(FindResult& out) {
     struct stat st;
     std::string p = out.dir + "/" + n;
     if (::stat(p.c_str(), &st) != 0) continue;
+    // A FIFO, device or socket is no file of a DOS folder.
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
     uint8_t attr = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
     if (::access(p.c_str(), W_OK) != 0) attr |= 0x01;
     if ((attr & 0x10) && !(out.mask & 0x10)) continue;
     out.name = n;
     out.attr = attr;
     out.time = PackDosTime(st.st_mtime);
-    out.size = static_cast<uint32_t>(st.st_size);
+    out.size = Size32(st.st_size);
     return ioResult = 0;
   }
   return ioResult = kNoMoreFiles;

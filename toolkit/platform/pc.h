@@ -226,7 +226,9 @@ class Pc {
     ioResult = 0;
     return r;
   }
-  int Open(std::string_view path, OpenAccess access, uint16_t& handle);
+  // regularOnly: never blocks, and whatever is not a regular file (a FIFO, a
+  // device, a socket) is refused as a missing file is.
+  int Open(std::string_view path, OpenAccess access, uint16_t& handle, bool regularOnly = false);
   int Create(std::string_view path, uint16_t& handle);
   // Create a new file (function 0x5B): fails with access denied when the name
   // exists; never made through a link.
