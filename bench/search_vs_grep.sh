@@ -14,16 +14,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin/make_magazine" "$work/article.txt" --search 50
 
+# Best real and best CPU (user + system) time of a command in ms over several
+# runs; the CPU time is the fairer one while the machine is busy.
 best_ms() {
-  local best="" t0 t1 us
+  local best_real="" best_cpu="" out real cpu
   for _ in $(seq 15); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null
-    t1=$(date +%s%N)
-    us=$(( (t1 - t0) / 1000 ))
-    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+    out=$( { TIMEFORMAT='%3R %3U %3S'; time "$@" >/dev/null; } 2>&1 )
+    real=$(awk '{ printf "%d", $1 * 1000000 }' <<<"$out")
+    cpu=$(awk '{ printf "%d", ($2 + $3) * 1000000 }' <<<"$out")
+    if [ -z "$best_real" ] || [ "$real" -lt "$best_real" ]; then best_real=$real; fi
+    if [ -z "$best_cpu" ] || [ "$cpu" -lt "$best_cpu" ]; then best_cpu=$cpu; fi
   done
-  awk -v us="$best" 'BEGIN { printf "%.3f", us / 1000 }'
+  awk -v r="$best_real" -v c="$best_cpu" 'BEGIN { printf "%.3f %.3f", r / 1000, c / 1000 }'
 }
 
 # Median of one of our benchmarks in ms: real time and CPU time.
@@ -33,12 +35,14 @@ ours() {
     awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.3f %.3f", $3, $4 }'
 }
 
-grep_ms=$(LC_ALL=C best_ms grep -i zephyrine "$work/article.txt")
-echo "article $(wc -c <"$work/article.txt") bytes, $(wc -l <"$work/article.txt") lines; LC_ALL=C grep -i: $grep_ms ms"
-printf '%-36s %10s %10s %8s %8s\n' "" "real ms" "cpu ms" "goal ms" "cpu/grep"
+read -r grep_real grep_cpu <<<"$(LC_ALL=C best_ms grep -i zephyrine "$work/article.txt")"
+echo "article $(wc -c <"$work/article.txt") bytes, $(wc -l <"$work/article.txt") lines"
+echo "LC_ALL=C grep -i (process start included): real $grep_real ms, cpu $grep_cpu ms"
+printf '%-32s %9s %9s %8s %10s %10s\n' "" "real ms" "cpu ms" "goal ms" "real/grep" "cpu/grep"
 for b in BM_SearchHitMarkupOn:5 BM_SearchHitMarkupOnEveryLine:5 BM_SearchHitMarkupOff:1; do
   name=${b%%:*} goal=${b##*:}
   read -r real cpu <<<"$(ours "$name")"
-  printf '%-36s %10s %10s %8s %8s\n' "$name" "$real" "$cpu" "$goal" \
-    "$(awk -v a="$cpu" -v b="$grep_ms" 'BEGIN { printf "%.2f", a / b }')"
+  printf '%-32s %9s %9s %8s %10s %10s\n' "$name" "$real" "$cpu" "$goal" \
+    "$(awk -v a="$real" -v b="$grep_real" 'BEGIN { printf "%.2f", a / b }')" \
+    "$(awk -v a="$cpu" -v b="$grep_cpu" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')"
 done
