@@ -16,6 +16,9 @@ trap 'rm -rf "$work"' EXIT
 
 # Best real and best CPU (user + system) time of a command in ms over several
 # runs; the CPU time is the fairer one while the machine is busy.
+# Best real and best CPU (user + system) time of a command in ms over several
+# runs, as bash's time reports them (to the millisecond); the CPU time is the
+# fairer one while the machine is busy.
 best_ms() {
   local best_real="" best_cpu="" out real cpu
   for _ in $(seq 15); do
