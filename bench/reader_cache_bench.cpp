@@ -14,6 +14,15 @@
 
 namespace {
 
+// Set when a run measured something other than the work it was given.
+bool gWrongResult = false;
+
+void Expect(benchmark::State& state, bool ok, const char* what) {
+  if (ok) return;
+  gWrongResult = true;
+  state.SkipWithError(what);
+}
+
 std::string Sample() {
   std::ifstream in(std::string(KV_SOURCE_DIR) + "/data/EKLA.DAT", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -40,14 +49,14 @@ void Starts(benchmark::State& state, const std::string& data, bool cache) {
   sim.WriteFile("EKLA.DAT", data);
   Start(sim);  // leaves the cache
   if (!sim.Exists("KORVU.IDX")) {
-    state.SkipWithError("no cache was written");
+    Expect(state, false, "no cache was written");
     return;
   }
   sim.host().consoleLog.clear();
   Start(sim);
   const bool fromCache = sim.host().consoleLog.find("Reading index ") != std::string::npos;
   if (!fromCache) {
-    state.SkipWithError("the cache was not read");
+    Expect(state, false, "the cache was not read");
     return;
   }
   for (auto _ : state) {
@@ -81,4 +90,10 @@ BENCHMARK(BM_SampleStartWithCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleStartWithScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Magazine1000StartWithCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Magazine1000StartWithScan)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return gWrongResult ? 1 : 0;
+}

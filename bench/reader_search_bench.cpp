@@ -14,6 +14,15 @@ namespace {
 
 using korvu::Reader;
 
+// Set when a run measured something other than the work it was given.
+bool gWrongResult = false;
+
+void Expect(benchmark::State& state, bool ok, const char* what) {
+  if (ok) return;
+  gWrongResult = true;
+  state.SkipWithError(what);
+}
+
 struct Searcher {
   sim::SimPc sim;
   Reader r{sim.pc()};
@@ -40,8 +49,9 @@ struct Searcher {
 
 void Search(benchmark::State& state, int markupEvery, bool markup) {
   Searcher s(markupEvery);
-  for (auto _ : state)
-    if (!s.Once(markup)) state.SkipWithError("the search did not stop at the hit");
+  bool hit = true;
+  for (auto _ : state) hit = s.Once(markup) && hit;
+  Expect(state, hit, "the search did not stop at the hit");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 630000);
 }
 
@@ -62,4 +72,10 @@ void BM_SearchHitMarkupOff(benchmark::State& st) {
 BENCHMARK(BM_SearchHitMarkupOn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchHitMarkupOnEveryLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchHitMarkupOff)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return gWrongResult ? 1 : 0;
+}

@@ -4,7 +4,6 @@
 # ^QI jumps to a line.
 source "$(dirname "$0")/korvu_lib.sh"
 prepare
-start_shell
 start_korvu
 read -r r c <<<"$(find_text 'The long chronicle of the harbour')"
 [ -n "$r" ] || fail "no link to the chronicle on the index"
@@ -52,5 +51,5 @@ keys Enter
 wait_row 1 '^ Line: 1 +Col: 1 '
 
 keys M-d
-expect_shell_restored 0
+expect_restored 0
 echo PASS
