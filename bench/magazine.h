@@ -64,4 +64,33 @@ inline std::string MakeBigArticle(size_t bytes, uint32_t seed) {
   return out;
 }
 
+// The search article: 10,000 lines of exactly 61 bytes (630,000 bytes with
+// their CR LF, 615 KB) whose only "zephyrine" stands on line 9,990. One line
+// in markupEvery carries a colour code and a crosslink (0: no markup at all).
+inline constexpr int kSearchLines = 10000;
+inline constexpr int kSearchHitLine = 9990;
+
+inline std::string MakeSearchArticle(int markupEvery, uint32_t seed = 7) {
+  static constexpr char kWords[][10] = {"the",   "harbour", "reader", "boat",  "night",
+                                        "light", "demo",    "pier",   "sails", "music"};
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> word(0, 9);
+  std::string out;
+  out.reserve(kSearchLines * 63);
+  for (int l = 1; l <= kSearchLines; ++l) {
+    std::string line;
+    if (l == kSearchHitLine) line = "Frea found the zephyrine bottle under the old pier. ";
+    if (markupEvery > 0 && l % markupEvery == 0)
+      line += "\xF8" "5see \xF8LNKart12\xF8the other\xF8LKE ";
+    while (line.size() < 61) {
+      line += kWords[word(rng)];
+      line += ' ';
+    }
+    line.resize(61);
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
 }  // namespace korvu::bench

@@ -1,5 +1,6 @@
 // Writes a generated magazine: make_magazine FILE [articles lines length density seed]
-// or, with "--article BYTES", one big article "index".
+// or, with "--article BYTES", one big article "index"; with "--search EVERY",
+// the text of the search article (one line in EVERY marked up, 0 for none).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,11 +13,14 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: make_magazine FILE [articles lines length density seed]\n"
-                 "       make_magazine FILE --article BYTES [seed]\n");
+                 "       make_magazine FILE --article BYTES [seed]\n"
+                 "       make_magazine FILE --search EVERY\n");
     return 2;
   }
   std::string text;
-  if (argc >= 4 && std::string(argv[2]) == "--article") {
+  if (argc >= 4 && std::string(argv[2]) == "--search") {
+    text = MakeSearchArticle(std::atoi(argv[3]));
+  } else if (argc >= 4 && std::string(argv[2]) == "--article") {
     text = MakeBigArticle(std::strtoull(argv[3], nullptr, 10),
                           argc > 4 ? static_cast<uint32_t>(std::atoi(argv[4])) : 1);
   } else {

@@ -34,7 +34,9 @@ less_find() { keys -l /zephyrine; keys Enter; }
 
 prepare
 start_shell
-start_korvu
+# KORVU from the shell, so that less runs in the same pane afterwards.
+type_line "./korvu; echo status=\$?"
+wait_for '^ Line: ' || fail "KORVU did not show an article"
 read -r r c <<<"$(find_text 'The long chronicle of the harbour')"
 click $((c + 3)) "$r"
 wait_row 1 '^ Line: 1 '

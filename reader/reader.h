@@ -27,6 +27,7 @@ struct StartupState {
   pc::ExitLink SavedExit;  // the chain link in force before ExitHandler
   bool PrinterOpen = false;
   int PrinterHandle = -1;
+  int PrinterResult = 0;  // pending I/O result of the printer; later steps wait for it to be taken
 };
 
 struct Reader {

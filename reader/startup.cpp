@@ -146,6 +146,7 @@ int ReaderMain(pc::Pc& pc) {
   if (SwitchSet(r, 'H') || SwitchSet(r, '?')) ShowHelp(r);
   FindIndexArticle(r);
   r.start.ArticleMark = pc.heap.TakeMark();
+  r.view.SearchText.clear();
   tk::WriteText(r.tk, "\r\n\r\n");
   // The article loop: the main loop's leave step lowers VisitDepth and ends
   // the program when it reaches 0.

@@ -24,6 +24,7 @@ struct ViewState {
   uint8_t PointerColumn = 31;
   uint8_t PointerRow = 1;
   bool RepeatSearch = false;  // set around the find dialog for ^R only
+  std::string SearchText;     // kept for the whole run, so ^R can repeat it
   // The two numbers of the status line as last computed.
   std::string TopLineText = "1";
   std::string LeftColumnText = "1";

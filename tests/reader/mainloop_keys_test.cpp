@@ -163,8 +163,8 @@ TEST(MainLoopKeys, QuickPrefix) {
       {"^Q X does nothing", {17, 'X', 0}, 0, 2},
       {"^Q Q waits for another key", {17, 'Q', 17, 'q', 'z', 0}, 0, 2},
       {"^Q Esc leaves", {0, 17, 'Q', 27}, 0, 0},
-      {"^Q I goes to a line", {17, 'i', 0}, 0, 2},
-      {"^Q F finds", {17, 'f', 0}, 0, 2},
+      {"^Q I goes to a line", {17, 'i', 13, 0}, 0, 2},  // an empty line number changes nothing
+      {"^Q F finds", {17, 'f', 13, 0}, 0, 2},          // nor does an empty search text
   };
   for (const Case& c : cases) {
     ViewMachine m;
@@ -198,6 +198,7 @@ struct ClickCase {
   int column, row, button;
   int top, left;     // view afterwards (before the closing Alt-D)
   std::string hint;  // row 25, columns 21-23
+  std::string answer = {};  // closes the prompt the click opened
 };
 
 TEST(MainLoopKeys, ClicksOnTheStatusAndHelpLines) {
@@ -216,11 +217,11 @@ TEST(MainLoopKeys, ClicksOnTheStatusAndHelpLines) {
       {"^F", 20, 25, 0, 11, 1, "   "},
       {"^A", 22, 25, 0, 11, 1, ",^A"},
       {"clock field", 30, 25, 0, 11, 1, ",^A"},
-      {"^QI field", 79, 25, 0, 11, 1, ",^A"},
-      {"line number", 9, 1, 0, 11, 1, ",^A"},
-      {"line number field past its digits", 10, 1, 0, 11, 1, ",^A"},
-      {"print", 60, 1, 0, 11, 1, ",^A"},
-      {"search", 67, 1, 0, 11, 1, ",^A"},
+      {"^QI field", 79, 25, 0, 11, 1, ",^A", "\r"},
+      {"line number", 9, 1, 0, 11, 1, ",^A", "\r"},
+      {"line number field past its digits", 10, 1, 0, 11, 1, ",^A", "\r"},
+      {"print", 60, 1, 0, 11, 1, ",^A", "N"},
+      {"search", 67, 1, 0, 11, 1, ",^A", "\r"},
       {"repeat search", 80, 1, 0, 11, 1, ",^A"},
       {"text row without a link", 40, 10, 0, 11, 1, ",^A"},
   };
@@ -228,6 +229,7 @@ TEST(MainLoopKeys, ClicksOnTheStatusAndHelpLines) {
     ViewMachine m;
     m.WriteMagazine(Magazine(40));
     m.Ext(scan::kDown, 10).Click(c.column, c.row, c.button);
+    m.host().Keys(c.answer);
     EXPECT_EQ(m.End(), 0) << c.name;
     EXPECT_EQ(m.last().TopLine(), c.top) << c.name;
     EXPECT_EQ(m.last().LeftColumn(), c.left) << c.name;
@@ -246,6 +248,7 @@ TEST(MainLoopKeys, LineNumberFieldTakesAllSixCellsWhateverTheDigits) {
     m.WriteMagazine(Magazine(40));
     m.Ext(scan::kDown, 10);  // "11": two digits in the six-cell field
     m.Click(c.column, 1);
+    if (c.paints) m.Key('\r');  // the prompt's empty answer
     m.pc().environment.push_back("KESP=V");
     EXPECT_EQ(m.End(), 0) << c.column;
     EXPECT_EQ(Paints(m), 1 + 10 + c.paints) << c.column;

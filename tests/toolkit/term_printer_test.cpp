@@ -40,10 +40,14 @@ TEST_F(TermPrinter, FileTargetAppendsEachJob) {
   EXPECT_EQ(Read("out.prn"), std::string("one\r\ntwo\x0c", 9));
 }
 
-TEST_F(TermPrinter, FileThatCannotBeWrittenIsAWriteFault) {
+TEST_F(TermPrinter, FileThatCannotBeWrittenIsNotReady) {
   std::string path = dir_ + "/missing/out.prn";
   HostPrinter p = HostPrinter::Choose(path.c_str(), "");
-  EXPECT_EQ(p.Write("x"), 10);
+  EXPECT_EQ(p.Status() & kPrinterSelected, 0);
+  EXPECT_EQ(p.Write("x"), 2);
+  HostPrinter full = HostPrinter::Choose("/dev/full", "");
+  EXPECT_EQ(full.Status() & kPrinterSelected, kPrinterSelected);
+  EXPECT_EQ(full.Write("x"), 10);  // a disk that is full: write fault
 }
 
 TEST_F(TermPrinter, CommandTargetGetsTheJobOnItsInput) {
@@ -61,6 +65,15 @@ TEST_F(TermPrinter, FailingCommandIsAWriteFault) {
   EXPECT_EQ(early.Write(std::string(1 << 20, 'x')), 10);
 }
 
+TEST_F(TermPrinter, CommandThatCannotStartIsNotReady) {
+  HostPrinter missing = HostPrinter::Choose("|kv-no-such-printer-command", "");
+  EXPECT_EQ(missing.Write("x"), 2);
+  std::string plain = dir_ + "/plain";
+  { std::ofstream(plain) << "not a program\n"; }
+  HostPrinter notExecutable = HostPrinter::Choose(("|" + plain).c_str(), "");
+  EXPECT_EQ(notExecutable.Write("x"), 2);
+}
+
 TEST_F(TermPrinter, LprOnTheSearchPathIsTheDefault) {
   std::string lpr = dir_ + "/lpr";
   { std::ofstream(lpr) << "#!/bin/sh\ncat > \"$(dirname \"$0\")/lpr.out\"\n"; }
@@ -76,7 +89,7 @@ TEST_F(TermPrinter, NoPrinterIsNotSelected) {
   HostPrinter p = HostPrinter::Choose("", dir_.c_str());
   EXPECT_EQ(p.kind, HostPrinter::Kind::kNone);
   EXPECT_EQ(p.Status() & kPrinterSelected, 0);
-  EXPECT_EQ(p.Write("x"), 10);
+  EXPECT_EQ(p.Write("x"), 2);
 }
 
 }  // namespace

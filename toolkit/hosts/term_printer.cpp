@@ -13,7 +13,11 @@
 namespace pc::term {
 namespace {
 
+// Critical-error numbers of the device.
+constexpr int kNotReady = 2;
 constexpr int kWriteFault = 10;
+// What sh answers for a command it cannot find or cannot run.
+constexpr int kNotFound = 127, kNotExecutable = 126;
 
 // The file that the search path finds for name, or "".
 std::string OnPath(std::string_view name, const char* searchPath) {
@@ -42,14 +46,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // Runs the command with the job on its input; its own output is kept off the screen.
+// A command that cannot start is a printer that is not ready; one that fails
+// or stops reading is a write fault.
 int PipeTo(const std::string& command, std::string_view bytes) {
   int fds[2];
-  if (pipe(fds) != 0) return kWriteFault;
+  if (pipe2(fds, O_CLOEXEC) != 0) return kNotReady;
   pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    return kWriteFault;
+    return kNotReady;
   }
   if (pid == 0) {
     dup2(fds[0], 0);
@@ -75,7 +81,17 @@ int PipeTo(const std::string& command, std::string_view bytes) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == kNotFound || WEXITSTATUS(status) == kNotExecutable))
+    return kNotReady;
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kWriteFault;
+}
+
+// A file can take a job when it can be written, or created in its folder.
+bool Writable(const std::string& path) {
+  if (access(path.c_str(), F_OK) == 0) return access(path.c_str(), W_OK) == 0;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 // The path as one word for sh -c.
@@ -111,19 +127,20 @@ HostPrinter HostPrinter::Choose(const char* lpt1, const char* searchPath) {
 }
 
 uint8_t HostPrinter::Status() const {
-  if (kind == Kind::kNone) return kPrinterIoError;  // not selected
+  if (kind == Kind::kNone || (kind == Kind::kFile && !Writable(where)))
+    return kPrinterIoError;  // not selected
   return kPrinterSelected | kPrinterNotBusy;
 }
 
 int HostPrinter::Write(std::string_view bytes) const {
   switch (kind) {
     case Kind::kNone:
-      return kWriteFault;
+      return kNotReady;
     case Kind::kCommand:
       return PipeTo(where, bytes);
     case Kind::kFile: {
       int fd = open(where.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-      if (fd < 0) return kWriteFault;
+      if (fd < 0) return kNotReady;
       bool ok = WriteAll(fd, bytes);
       if (close(fd) != 0) ok = false;
       return ok ? 0 : kWriteFault;

@@ -16,9 +16,12 @@ struct HostPrinter {
 
   // lpt1: the value of LPT1 (null when unset); searchPath: the value of PATH.
   static HostPrinter Choose(const char* lpt1, const char* searchPath);
-  // The printer BIOS status byte: selected and not busy, or not selected.
+  // The printer BIOS status byte: selected and not busy, or not selected
+  // (no printer, or a file that cannot be written).
   uint8_t Status() const;
-  // Sends one job; 0, or 10 (write fault) when it did not get through.
+  // Sends one job: 0; 2 (not ready) when the file cannot be opened or the
+  // command cannot start; 10 (write fault) when a write fails or the command
+  // ends with a failure.
   int Write(std::string_view bytes) const;
 };
 
