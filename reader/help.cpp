@@ -52,12 +52,12 @@ void FirstPage(Reader& r) {
 
 void SecondPage(Reader& r) {
   const tk::ToolkitSettings& ts = r.tk.settings;
-  std::string page = "\r\nSyntax: ";
-  page += kProgramName;
-  page +=
-      " filename/switches (or SET KESP=switches)\r\n"
-      "(SET SKESP=path to save/restore command lines from/to SKESP.KEY)\r\n\r\n"
-      "switch         meaning                          [switch set]\r\n";
+  tk::WriteText(r.tk, "\r\nSyntax: ");
+  tk::WriteText(r.tk, kProgramName);
+  tk::WriteText(r.tk,
+                " filename/switches (or SET KESP=switches)\r\n"
+                "(SET SKESP=path to save/restore command lines from/to SKESP.KEY)\r\n\r\n");
+  tk::WriteText(r.tk, "switch         meaning                          [switch set]\r\n");
   struct Row {
     const char* name;
     const char* meaning;
@@ -75,8 +75,7 @@ void SecondPage(Reader& r) {
       {"T", "print TABs as single characters", !ts.TabRejected},
       {"V", "use standard video procedures only", !ts.DirectScreen},
   };
-  for (const Row& row : rows) page += "\r\n" + SwitchRow(row.name, row.meaning, row.set);
-  tk::WriteText(r.tk, page);
+  for (const Row& row : rows) tk::WriteText(r.tk, "\r\n" + SwitchRow(row.name, row.meaning, row.set));
   WaitForContinue(r);
 }
 
