@@ -57,10 +57,9 @@ wait_for_clock() {
 }
 
 prepare
-start_shell
 case "$case_name" in
   help)
-    type_line "echo shell-before; ./korvu /h; echo status=\$?"
+    run_korvu /h
     wait_row 4 '^ {12}KORVU 1\.0 is a Ekla #9 compatible text display program\.$'
     wait_for '1998' || fail "no author line"
     wait_for '^---> Press any key to continue \(<ESC>=DOS\)' || fail "no continue prompt on page 1"
@@ -76,7 +75,7 @@ case "$case_name" in
     wait_for '^ Line: 1 ' || fail "the magazine did not open after the help"
     wait_for_clock
     keys Escape
-    expect_shell_restored 0
+    expect_restored 0
     ;;
   clock)
     start_korvu
@@ -91,7 +90,7 @@ case "$case_name" in
     ((${#seen[@]} >= 3)) || fail "the clock did not move on: ${!seen[*]}"
     expect_time_of_day
     keys M-d
-    expect_shell_restored 0
+    expect_restored 0
     ;;
   prompt)
     start_korvu
@@ -109,7 +108,7 @@ case "$case_name" in
     wait_for_clock
     expect_time_of_day
     keys M-d
-    expect_shell_restored 0
+    expect_restored 0
     ;;
   *) fail "unknown case $case_name" ;;
 esac
