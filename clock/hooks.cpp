@@ -40,7 +40,8 @@ void Draw(ClockState& c) {
   ClockText(c.machine->BdaDword(pc::bda::kTickCount), text);
   for (char ch : text) {
     Video(c, pc::Word(0x09, static_cast<uint8_t>(ch)), pc::Word(page, c.Attribute), 1);
-    c.DrawingCursor = static_cast<uint16_t>((c.DrawingCursor & 0xFF00) | ((c.DrawingCursor + 1) & 0xFF));
+    c.DrawingCursor =
+        static_cast<uint16_t>((c.DrawingCursor & 0xFF00) | ((c.DrawingCursor + 1) & 0xFF));
     PlaceCursor(c, page, c.DrawingCursor);
   }
   PlaceCursor(c, page, saved);

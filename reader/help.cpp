@@ -75,7 +75,8 @@ void SecondPage(Reader& r) {
       {"T", "print TABs as single characters", !ts.TabRejected},
       {"V", "use standard video procedures only", !ts.DirectScreen},
   };
-  for (const Row& row : rows) tk::WriteText(r.tk, "\r\n" + SwitchRow(row.name, row.meaning, row.set));
+  for (const Row& row : rows)
+    tk::WriteText(r.tk, "\r\n" + SwitchRow(row.name, row.meaning, row.set));
   WaitForContinue(r);
 }
 

@@ -146,7 +146,8 @@ TEST_F(ClockTest, ADrawingTakesTwentyVideoCallsAndPutsTheCursorBack) {
   const size_t before = below_.calls.size();
   ASSERT_EQ(Tick().size(), 8u);
   std::string functions;
-  for (size_t i = before; i < below_.calls.size(); ++i) functions.push_back(static_cast<char>(below_.calls[i].ah()));
+  for (size_t i = before; i < below_.calls.size(); ++i)
+    functions.push_back(static_cast<char>(below_.calls[i].ah()));
   std::string expected = "\x0F\x03\x02";
   for (int i = 0; i < 8; ++i) expected += "\x09\x02";
   expected += "\x02";
@@ -280,7 +281,8 @@ TEST_F(ClockTest, RemovalPutsTheMachineBackAndEveryLaterCommandAnswersFalse) {
   EXPECT_EQ(pc().GetVector(0x1C), tick);
   EXPECT_TRUE(pc().ctrlBreakChecking);
   EXPECT_EQ(pc().exitProc, older);
-  for (uint16_t command : {0, 1, 2, 3, 4}) EXPECT_FALSE(ClockControl(pc(), c_, command, 0)) << command;
+  for (uint16_t command : {0, 1, 2, 3, 4})
+    EXPECT_FALSE(ClockControl(pc(), c_, command, 0)) << command;
   for (int i = 0; i < 40; ++i) ASSERT_EQ(Tick(), "");
   EXPECT_EQ(Field(), shown);  // its characters stay on the screen
   InstallClock(pc(), c_);     // a removed clock does not come back

@@ -82,7 +82,8 @@ TEST(ClockScreenStart, NothingIsDrawnBeforeTheFirstArticleIsShown) {
   ASSERT_EQ(sim.Run(&ReaderMain), 0);
   const auto& s = static_cast<testing::SnapHost&>(sim.host()).screens;
   ASSERT_EQ(s.size(), 4u);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(s[i].Row(25), std::string(80, ' ')) << "help page " << i + 1;
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(s[i].Row(25), std::string(80, ' ')) << "help page " << i + 1;
   EXPECT_EQ(Field(s[2]), TimeAt(kStart + 81));
 }
 
@@ -215,8 +216,8 @@ Ending* ending;
 
 void OlderExitStep(void*) {
   ++ending->older;
-  ending->vectorsBack =
-      ending->machine->GetVector(0x10) == ending->video && ending->machine->GetVector(0x1C) == ending->tick;
+  ending->vectorsBack = ending->machine->GetVector(0x10) == ending->video &&
+                        ending->machine->GetVector(0x1C) == ending->tick;
   ending->breakCheckingBack = ending->machine->ctrlBreakChecking;
 }
 

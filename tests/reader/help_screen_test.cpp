@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"FromKesp", {}, "h!ct", {}, "YNYYNYN"},
                       SwitchCase{"ModeWithoutDirectScreen", {"/h"}, "", Mode(1), "-NNYNNY"},
                       SwitchCase{"ScreenAccessTestFails", {"/h"}, "", ScreenNotShown(), "-NNYNNY"},
-                      SwitchCase{"NoAdapterInTheEquipmentWord", {"/h"}, "", NoAdapterBits(), "-NNYNNY"}),
+                      SwitchCase{
+                          "NoAdapterInTheEquipmentWord", {"/h"}, "", NoAdapterBits(), "-NNYNNY"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpScreen, EscAtTheFirstPageEndsWithoutTheSecond) {
