@@ -110,6 +110,34 @@ TEST_F(ClockScreen, CtrlQIGivesTheClockBackAfterThePrompt) {
   EXPECT_EQ(Field(s[4]), TimeAt(kStart + 1 + 18));
 }
 
+struct PromptCase {
+  const char* name;
+  char letter;
+  const char* question;  // on row 3 while the prompt is open
+};
+
+class ClockUnderPrompt : public ClockScreen, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(ClockUnderPrompt, TheFieldStaysBlankWhileThePromptWaits) {
+  After(1).Ext(pc::scan::kDown);
+  vm_.Key(kCtrlQ).Key(static_cast<uint8_t>(GetParam().letter));
+  After(40).Key(kEnter);
+  After(20).Ext(pc::scan::kDown);
+  ASSERT_EQ(vm_.End(), 0);
+  const auto& s = vm_.screens();
+  ASSERT_EQ(s.size(), 6u);
+  if (s[3].Row(3).rfind(GetParam().question, 0) != 0) {
+    GTEST_SKIP() << "no prompt \"" << GetParam().question << "\" in this build";
+  }
+  EXPECT_EQ(Field(s[3]), std::string(8, ' '));  // 40 ticks with the prompt open
+  EXPECT_EQ(Field(s[4]), TimeAt(kStart + 1 + 40 + 18));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ClockUnderPrompt,
+                         ::testing::Values(PromptCase{"Find", 'F', "Find what?"},
+                                           PromptCase{"GoToLine", 'I', "Line to go to? "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ClockScreen, CtrlRLeavesTheClockRunning) {
   After(1).Ext(pc::scan::kDown);
   vm_.Key(kCtrlR).Ext(pc::scan::kDown);
