@@ -68,6 +68,7 @@ case "$case_name" in
     keys Space
     wait_row 2 '^Syntax: KORVU filename/switches \(or SET KESP=switches\)$'
     wait_row 5 '^switch {9}meaning {26}\[switch set\]$'
+    wait_row 7 '^! {7}do not use file SKESP\.KEY {16}\[NO   \]$'
     wait_row 10 '^H,\? {5}display help screen on start of program  \[YES  \]$'
     wait_row 13 '^V {7}use standard video procedures only {7}\[NO   \]$'
     wait_for '^---> Press any key to continue' || fail "no continue prompt on page 2"

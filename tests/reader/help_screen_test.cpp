@@ -23,6 +23,7 @@ using testing::Snapshot;
 struct HelpRun {
   explicit HelpRun(pc::MachineSetup setup = {}) : sim(std::make_unique<SnapHost>(setup)) {
     sim.WriteFile("EKLA.DAT", ExampleData());
+    sim.SetEnv("SKESP", sim.dir());  // a place for the history file: ! is off unless asked for
   }
   SnapHost& host() { return static_cast<SnapHost&>(sim.host()); }
   const std::vector<Snapshot>& screens() { return host().screens; }
@@ -141,10 +142,7 @@ struct SwitchCase {
   std::vector<std::string> args;
   const char* kesp;
   pc::MachineSetup setup;
-  // Y or N for ! B C H S T V; '-' leaves the row unchecked. Without switch !
-  // the ! row follows whether a history file could be found, which is the
-  // toolkit's business, so only the case with ! pins it.
-  const char* states;
+  const char* states;  // Y or N for ! B C H S T V
 };
 
 class HelpSwitches : public ::testing::TestWithParam<SwitchCase> {};
@@ -162,8 +160,6 @@ TEST_P(HelpSwitches, TheTableShowsEachSettingAsStartUpLeftIt) {
     const std::string state = page.Row(row).substr(50, 5);
     states.push_back(state == "YES  " ? 'Y' : state == "NO   " ? 'N' : '?');
   }
-  for (size_t i = 0; i < states.size(); ++i)
-    if (c.states[i] == '-') states[i] = '-';
   EXPECT_EQ(states, c.states);
 }
 
@@ -195,17 +191,17 @@ pc::MachineSetup NoAdapterBits() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpSwitches,
-    ::testing::Values(SwitchCase{"HAlone", {"/h"}, "", {}, "-NNYNNN"},
-                      SwitchCase{"QuestionMark", {"/?"}, "", {}, "-NNYNNN"},
-                      SwitchCase{"VAlone", {"/hv"}, "", {}, "-NNYNNY"},
-                      SwitchCase{"SAlone", {"/hs"}, "", {}, "-NNYYNY"},
-                      SwitchCase{"MonochromeAdapter", {"/h"}, "", Monochrome(), "-YNYNNN"},
-                      SwitchCase{"SwitchB", {"/hb"}, "", {}, "-YNYNNN"},
+    ::testing::Values(SwitchCase{"HAlone", {"/h"}, "", {}, "NNNYNNN"},
+                      SwitchCase{"QuestionMark", {"/?"}, "", {}, "NNNYNNN"},
+                      SwitchCase{"VAlone", {"/hv"}, "", {}, "NNNYNNY"},
+                      SwitchCase{"SAlone", {"/hs"}, "", {}, "NNNYYNY"},
+                      SwitchCase{"MonochromeAdapter", {"/h"}, "", Monochrome(), "NYNYNNN"},
+                      SwitchCase{"SwitchB", {"/hb"}, "", {}, "NYNYNNN"},
                       SwitchCase{"FromKesp", {}, "h!ct", {}, "YNYYNYN"},
-                      SwitchCase{"ModeWithoutDirectScreen", {"/h"}, "", Mode(1), "-NNYNNY"},
-                      SwitchCase{"ScreenAccessTestFails", {"/h"}, "", ScreenNotShown(), "-NNYNNY"},
+                      SwitchCase{"ModeWithoutDirectScreen", {"/h"}, "", Mode(1), "NNNYNNY"},
+                      SwitchCase{"ScreenAccessTestFails", {"/h"}, "", ScreenNotShown(), "NNNYNNY"},
                       SwitchCase{
-                          "NoAdapterInTheEquipmentWord", {"/h"}, "", NoAdapterBits(), "-NNYNNY"}),
+                          "NoAdapterInTheEquipmentWord", {"/h"}, "", NoAdapterBits(), "NNNYNNY"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpScreen, EscAtTheFirstPageEndsWithoutTheSecond) {
