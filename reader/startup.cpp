@@ -122,6 +122,8 @@ void FindIndexArticle(Reader& r) {
 
 int ReaderMain(pc::Pc& pc) {
   Reader r(pc);
+  // The libraries start before the reader's own steps: the toolkit, then the
+  // clock with its hooks and its exit step (nothing drawn yet).
   tk::ToolkitStart(r.tk);
   clk::InstallClock(pc, r.clock);
   r.start.StartBlinkState = DetectBlinkState(r);

@@ -22,7 +22,7 @@ case "$way" in
   prompt)
     start_korvu
     keys C-q i
-    wait_for '^Line to go to\?' || { echo "SKIP: no go-to-line prompt in this build"; exit $SKIP; }
+    wait_for '^Line to go to\?' || fail "no go-to-line prompt"
     keys Escape
     ;;
   nodata)
