@@ -8,20 +8,15 @@
 #include <iterator>
 #include <string>
 
+#include "bench/checked.h"
 #include "bench/magazine.h"
 #include "reader/reader.h"
 #include "tests/support/sim_pc.h"
 
 namespace {
 
-// Set when a run measured something other than the work it was given.
-bool gWrongResult = false;
 
-void Expect(benchmark::State& state, bool ok, const char* what) {
-  if (ok) return;
-  gWrongResult = true;
-  state.SkipWithError(what);
-}
+using korvu::bench::Expect;
 
 std::string Sample() {
   std::ifstream in(std::string(KV_SOURCE_DIR) + "/data/EKLA.DAT", std::ios::binary);
@@ -90,10 +85,3 @@ BENCHMARK(BM_SampleStartWithCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleStartWithScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Magazine1000StartWithCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Magazine1000StartWithScan)->Unit(benchmark::kMillisecond);
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return gWrongResult ? 1 : 0;
-}

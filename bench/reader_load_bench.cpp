@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/checked.h"
 #include "bench/magazine.h"
 #include "reader/reader.h"
 #include "tests/support/sim_pc.h"
@@ -19,15 +20,8 @@ namespace {
 
 using korvu::Reader;
 
-// Set when a run measured something other than the work it was given: a
-// broken scan or load must not pass as a fast one.
-bool gWrongResult = false;
 
-void Expect(benchmark::State& state, bool ok, const std::string& what) {
-  if (ok) return;
-  gWrongResult = true;
-  state.SkipWithError(what.c_str());
-}
+using korvu::bench::Expect;
 
 std::string FileOrGenerated(const char* env, const std::function<std::string()>& make,
                             bool& generated) {
@@ -116,10 +110,3 @@ BENCHMARK(BM_LoadArticle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return gWrongResult ? 1 : 0;
-}

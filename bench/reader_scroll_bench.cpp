@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/checked.h"
 #include "reader/reader.h"
 #include "tests/support/sim_pc.h"
 #include "toolkit/platform/keys.h"
@@ -14,8 +15,6 @@ namespace {
 
 using korvu::Reader;
 
-// Set when a run measured something other than the work it was given.
-bool gWrongResult = false;
 
 constexpr int kLines = 5000;
 
@@ -68,12 +67,9 @@ void Scroll(benchmark::State& state, uint8_t scan, int step, int keys, bool mark
   for (auto _ : state) s.Run(state, scan, keys, markup);
   const int lines = korvu::LineCount(s.r);
   const int top = s.r.view.TopLine;
-  if (lines != kLines || top != 1 + step * keys) {
-    gWrongResult = true;
-    const std::string what = std::to_string(lines) + " lines, top line " + std::to_string(top) +
-                             " after " + std::to_string(keys) + " keys";
-    state.SkipWithError(what.c_str());
-  }
+  korvu::bench::Expect(state, lines == kLines && top == 1 + step * keys,
+                       std::to_string(lines) + " lines, top line " + std::to_string(top) +
+                           " after " + std::to_string(keys) + " keys");
   state.SetItemsProcessed(state.iterations() * keys);
   state.counters["time_per_key"] =
       benchmark::Counter(static_cast<double>(state.iterations() * keys),
@@ -104,10 +100,3 @@ BENCHMARK(BM_DownMarkupConsole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgDnMarkup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgDnPlain)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return gWrongResult ? 1 : 0;
-}

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/checked.h"
 #include "bench/magazine.h"
 #include "reader/reader.h"
 #include "reader/search.h"
@@ -14,14 +15,8 @@ namespace {
 
 using korvu::Reader;
 
-// Set when a run measured something other than the work it was given.
-bool gWrongResult = false;
 
-void Expect(benchmark::State& state, bool ok, const char* what) {
-  if (ok) return;
-  gWrongResult = true;
-  state.SkipWithError(what);
-}
+using korvu::bench::Expect;
 
 struct Searcher {
   sim::SimPc sim;
@@ -72,10 +67,3 @@ void BM_SearchHitMarkupOff(benchmark::State& st) {
 BENCHMARK(BM_SearchHitMarkupOn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchHitMarkupOnEveryLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchHitMarkupOff)->Unit(benchmark::kMillisecond);
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return gWrongResult ? 1 : 0;
-}
