@@ -17,10 +17,12 @@ enum Key : uint16_t {
   kCtrlF = 6,
   kClick = 7,
   kTab = 9,
+  kEnter = 13,
   kCtrlP = 16,
   kCtrlQ = 17,
   kCtrlR = 18,
   kEsc = 27,
+  kShiftTab = 255 + 0x0F,
   kAltD = 255 + 0x20,
   kHome = 255 + 0x47,
   kUp = 255 + 0x48,
@@ -62,6 +64,7 @@ uint16_t ReadCommandKey(Reader& r) {
     key = tk::ReaderKey(t);
   }
   if (key == 0) key = 255 + tk::ReaderKey(t);
+  if (key == kEnter) FollowSelectedLink(r, key);
   return key;
 }
 
@@ -223,6 +226,10 @@ void RunCommand(Reader& r, uint16_t key) {
     case kEsc:
       LeaveByEsc(r);
       break;
+    case kTab:
+    case kShiftTab:
+      SelectNextLink(r, key == kShiftTab);
+      break;
     default:
       break;  // keys without a command, the unmapped click among them
   }
@@ -263,6 +270,8 @@ void MainLoop(Reader& r) {
   for (;;) {
     if (v.RepaintNeeded) PaintPage(r);
     RunCommand(r, ReadCommandKey(r));
+    // A new paint or another article has other links.
+    if (v.RepaintNeeded || v.LeaveArticle) ForgetLinkSelection(r);
     if (v.LeaveArticle) break;
   }
   LeaveStep(r);
