@@ -49,6 +49,7 @@ uint16_t ReadCommandKey(Reader& r) {
   if (t.settings.MousePresent) {
     t.ClockGuard = true;
     t.settings.ClicksAsKeys = true;
+    t.WheelAsKeys = true;
     tk::MoveMouse(t, v.PointerColumn, v.PointerRow);
     tk::ShowMouse(t);
     key = tk::ReaderKey(t);
@@ -58,6 +59,7 @@ uint16_t ReadCommandKey(Reader& r) {
     v.PointerColumn = static_cast<uint8_t>(column);
     v.PointerRow = static_cast<uint8_t>(row);
     t.settings.ClicksAsKeys = false;
+    t.WheelAsKeys = false;
     t.ClockGuard = false;
     if (key == kClick) TranslateClick(r, key);
   } else {
@@ -163,6 +165,14 @@ void ToLineEnd(Reader& r) {
   Change(r, v.LeftColumn, static_cast<uint8_t>(s.empty() ? 1 : s.size()));
 }
 
+void RunCommand(Reader& r, uint16_t key);
+
+// The wheel scrolls as three Up or Down keys per notch would.
+void ScrollByWheel(Reader& r, int notches) {
+  const uint16_t key = notches < 0 ? kUp : kDown;
+  for (int i = 0; i < 3 * (notches < 0 ? -notches : notches); ++i) RunCommand(r, key);
+}
+
 void RunCommand(Reader& r, uint16_t key) {
   ViewState& v = r.view;
   const int32_t count = LineCount(r);
@@ -225,6 +235,9 @@ void RunCommand(Reader& r, uint16_t key) {
       break;
     case kEsc:
       LeaveByEsc(r);
+      break;
+    case kClick:
+      if (r.tk.MouseEvent.Wheel) ScrollByWheel(r, r.tk.MouseEvent.Wheel);
       break;
     case kTab:
     case kShiftTab:
