@@ -4,6 +4,7 @@
 // 600 KB article are generated.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -18,7 +19,19 @@ namespace {
 
 using korvu::Reader;
 
-std::string FileOrGenerated(const char* env, const std::function<std::string()>& make) {
+// Set when a run measured something other than the work it was given: a
+// broken scan or load must not pass as a fast one.
+bool gWrongResult = false;
+
+void Expect(benchmark::State& state, bool ok, const std::string& what) {
+  if (ok) return;
+  gWrongResult = true;
+  state.SkipWithError(what.c_str());
+}
+
+std::string FileOrGenerated(const char* env, const std::function<std::string()>& make,
+                            bool& generated) {
+  generated = std::getenv(env) == nullptr;
   if (const char* path = std::getenv(env)) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -41,8 +54,10 @@ void InReader(pc::Pc& pc, const std::function<void(Reader&)>& fn) {
 }
 
 void BM_ScanDataFile(benchmark::State& state) {
+  const korvu::bench::MagazineSpec spec;
+  bool generated = false;
   const std::string data =
-      FileOrGenerated("KV_BENCH_DATA", [] { return korvu::bench::MakeMagazine({}); });
+      FileOrGenerated("KV_BENCH_DATA", [&] { return korvu::bench::MakeMagazine(spec); }, generated);
   sim::SimPc sim;
   sim.WriteFile("EKLA.DAT", data);
   size_t articles = 0;
@@ -56,14 +71,18 @@ void BM_ScanDataFile(benchmark::State& state) {
     });
     sim.pc().heap.Release(mark);
   }
+  // The generated magazine holds spec.articles articles; any given file at least one.
+  Expect(state, generated ? articles == static_cast<size_t>(spec.articles) : articles > 0,
+         "the scan found " + std::to_string(articles) + " articles");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
   state.counters["articles"] = static_cast<double>(articles);
 }
 BENCHMARK(BM_ScanDataFile)->Unit(benchmark::kMillisecond);
 
 void BM_LoadArticle(benchmark::State& state) {
+  bool generated = false;
   const std::string data = FileOrGenerated(
-      "KV_BENCH_ARTICLE", [] { return korvu::bench::MakeBigArticle(600 * 1024, 3); });
+      "KV_BENCH_ARTICLE", [] { return korvu::bench::MakeBigArticle(600 * 1024, 3); }, generated);
   sim::SimPc sim;
   sim.WriteFile("EKLA.DAT", data);
   int32_t lines = 0;
@@ -84,6 +103,11 @@ void BM_LoadArticle(benchmark::State& state) {
     });
     sim.pc().heap.Release(mark);
   }
+  // Every generated line is short and ends with CR LF: one line per line feed.
+  const auto feeds = std::count(data.begin() + 9, data.end(), '\n');
+  Expect(state, generated ? lines == feeds : lines > 0,
+         "the load gave " + std::to_string(lines) + " lines for " + std::to_string(feeds) +
+             " line feeds");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
   state.counters["lines"] = lines;
   state.counters["store_bytes"] = static_cast<double>(storeBytes);
@@ -92,4 +116,10 @@ BENCHMARK(BM_LoadArticle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return gWrongResult ? 1 : 0;
+}

@@ -1,6 +1,7 @@
-// Scrolling a 10,000-line, heavily marked-up article on the simulated PC: each
-// key goes through the main loop's key read, its command and the repaint of
-// all 23 rows. Reports keys handled per second.
+// Scrolling a 5,000-line, heavily marked-up article (about what the line
+// store's 640 KB of text holds) on the simulated PC: each key goes through the
+// main loop's key read, its command and the repaint of all 23 rows. Reports
+// keys handled per second, after checking that every key moved the view.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +13,11 @@
 namespace {
 
 using korvu::Reader;
+
+// Set when a run measured something other than the work it was given.
+bool gWrongResult = false;
+
+constexpr int kLines = 5000;
 
 // Every line: colour codes every few words, a crosslink, a character by
 // number and a code that leaves nothing; about 70 visible columns.
@@ -32,7 +38,7 @@ struct Scroller {
   Reader r{sim.pc()};
   explicit Scroller(bool direct) {
     r.tk.settings.DirectScreen = direct;
-    const std::string text = MarkedUpArticle(10000);
+    const std::string text = MarkedUpArticle(kLines);
     korvu::StartLineStore(r);
     korvu::SplitIntoLines(r, reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<uint32_t>(text.size()));
@@ -56,9 +62,18 @@ struct Scroller {
   }
 };
 
-void Scroll(benchmark::State& state, uint8_t scan, int keys, bool markup, bool direct) {
+// `step` lines per key: every key must have moved the view.
+void Scroll(benchmark::State& state, uint8_t scan, int step, int keys, bool markup, bool direct) {
   Scroller s(direct);
   for (auto _ : state) s.Run(state, scan, keys, markup);
+  const int lines = korvu::LineCount(s.r);
+  const int top = s.r.view.TopLine;
+  if (lines != kLines || top != 1 + step * keys) {
+    gWrongResult = true;
+    const std::string what = std::to_string(lines) + " lines, top line " + std::to_string(top) +
+                             " after " + std::to_string(keys) + " keys";
+    state.SkipWithError(what.c_str());
+  }
   state.SetItemsProcessed(state.iterations() * keys);
   state.counters["time_per_key"] =
       benchmark::Counter(static_cast<double>(state.iterations() * keys),
@@ -66,19 +81,19 @@ void Scroll(benchmark::State& state, uint8_t scan, int keys, bool markup, bool d
 }
 
 void BM_DownMarkup(benchmark::State& st) {
-  Scroll(st, pc::scan::kDown, 9000, true, true);
+  Scroll(st, pc::scan::kDown, 1, 4900, true, true);
 }
 void BM_DownPlain(benchmark::State& st) {
-  Scroll(st, pc::scan::kDown, 9000, false, true);
+  Scroll(st, pc::scan::kDown, 1, 4900, false, true);
 }
 void BM_DownMarkupConsole(benchmark::State& st) {
-  Scroll(st, pc::scan::kDown, 9000, true, false);
+  Scroll(st, pc::scan::kDown, 1, 4900, true, false);
 }
 void BM_PgDnMarkup(benchmark::State& st) {
-  Scroll(st, pc::scan::kPgDn, 450, true, true);
+  Scroll(st, pc::scan::kPgDn, 22, 220, true, true);
 }
 void BM_PgDnPlain(benchmark::State& st) {
-  Scroll(st, pc::scan::kPgDn, 450, false, true);
+  Scroll(st, pc::scan::kPgDn, 22, 220, false, true);
 }
 
 }  // namespace
@@ -88,4 +103,11 @@ BENCHMARK(BM_DownPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownMarkupConsole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgDnMarkup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgDnPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return gWrongResult ? 1 : 0;
+}

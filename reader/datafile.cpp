@@ -43,10 +43,9 @@ void LocateDataFile(Reader& r) {
       return;
     }
     ShowMessage(r, "Ekla text file " + d.DataFilePath + " not found or empty", false);
-    // An unboxed message leaves the cursor behind its text: the prompt and its
-    // field start on the next row, or a long path would leave no room to type.
-    if (r.pc.WhereX() != 1) tk::WriteText(r.tk, "\r\n");
     tk::WriteText(r.tk, "Filename with path of Ekla data? [ESC=DOS]: ");
+    // The field starts on the next row, where a path has all its 75 bytes.
+    if (r.pc.WhereX() != 1) tk::WriteText(r.tk, "\r\n");
     uint8_t escape = 1;  // Esc leaves at once
     d.DataFilePath = CutPath(tk::EditLine(r.tk, "", 75, tk::InputKind::Printable, true, escape));
   }

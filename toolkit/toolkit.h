@@ -2,6 +2,7 @@
 // and the PC. One Toolkit belongs to one run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,19 @@ struct MouseEventRec {
   int8_t Wheel = 0;  // notches of a wheel turn taken as the click key; negative away from the user
 };
 
+// The command-line history: HistoryImage is byte for byte the file SKESP.KEY.
+inline constexpr size_t kHistoryImageSize = 1274;
+using HistoryImageBytes = std::array<uint8_t, kHistoryImageSize>;
+
+struct HistoryState {
+  HistoryImageBytes Image{7, 'S', 'K', 'L', 'O', 'G', '1', 0x1A};
+  uint16_t RecallIndex = 1;  // count + 1: the editor shows no entry
+  bool Modified = false;
+  std::string Path;  // whole host path; empty when there is no history file
+  bool CreateDefault = false;
+  int EditDepth = 0;  // line editor calls open at once (the number prompt nests)
+};
+
 inline constexpr uint8_t kClickKey = 7;
 inline constexpr size_t kPendingKeysMax = 31;
 
@@ -61,6 +75,7 @@ struct Toolkit {
   // The toolkit's exit step: the chain link before it and the cursor shape to restore.
   pc::ExitLink SavedExit;
   uint16_t SavedCursorShape = 0;
+  HistoryState History;
 };
 
 }  // namespace tk

@@ -1,7 +1,8 @@
-// The command-line history is not kept yet, so there is no history file to
-// load or save: the exit step only puts the cursor shape back.
+// The toolkit's start for the reader: the history file, its settings, the key
+// source and the exit step that puts the cursor shape back and saves the history.
 #include "toolkit/toolkit_init.h"
 
+#include "toolkit/history_file.h"
 #include "toolkit/output.h"
 
 namespace tk {
@@ -12,15 +13,18 @@ void ToolkitExit(void* ctx) {
   Toolkit& t = *static_cast<Toolkit*>(ctx);
   t.pc.exitProc = t.SavedExit;
   SetCursorShape(t, t.SavedCursorShape);
+  HistorySave(t);
 }
 
 }  // namespace
 
-void ToolkitInit(Toolkit& t, std::string_view delimiters, bool, LeaveProgramFn leave,
+void ToolkitInit(Toolkit& t, std::string_view delimiters, bool createDefault, LeaveProgramFn leave,
                  KeySourceFn keySource) {
   ToolkitSettings& s = t.settings;
+  t.History.CreateDefault = createDefault;
+  HistoryLoad(t);
   t.SavedCursorShape = GetCursorShape(t);
-  s.HistoryEnabled = false;  // no history file
+  if (t.History.Path.empty()) s.HistoryEnabled = false;
   t.SavedExit = t.pc.exitProc;
   t.pc.exitProc = {&ToolkitExit, &t};
   SetCursorShape(t, s.NormalCursor);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Each planned way out gives the shell its screen and modes back with status 0:
+# Each planned way out gives the terminal its screen and modes back with status 0:
 #   esc     Esc at the index
 #   altd    Alt-D inside an article
 #   prompt  Esc in the go-to-line prompt at the index
@@ -7,7 +7,6 @@
 source "$(dirname "$0")/korvu_lib.sh"
 way=${3:?way of ending}
 prepare
-start_shell
 case "$way" in
   esc)
     start_korvu
@@ -28,11 +27,11 @@ case "$way" in
     ;;
   nodata)
     rm "$WORK/EKLA.DAT"
-    type_line "echo shell-before; ./korvu; echo status=\$?"
+    run_korvu
     wait_for 'Filename with path of Ekla data\? \[ESC=DOS\]:' || fail "no prompt for the data file"
     keys Escape
     ;;
   *) fail "unknown way $way" ;;
 esac
-expect_shell_restored 0
+expect_restored 0
 echo PASS

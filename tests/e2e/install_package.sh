@@ -4,7 +4,7 @@
 # package of `cpack -G DEB` holds the same files.
 source "$(dirname "$0")/korvu_lib.sh"
 BUILD=$(cd "$(dirname "$KORVU")/.." && pwd)
-[ -f "$BUILD/cmake_install.cmake" ] || { echo "SKIP: $BUILD is no build folder"; exit $SKIP; }
+[ -f "$BUILD/cmake_install.cmake" ] || { echo "FAIL: $BUILD is no build folder"; exit 1; }
 P=$WORK/prefix
 
 cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "the install failed"; }
@@ -30,8 +30,7 @@ keys Escape
 expect_shell_restored 0
 
 # The package: the same files under /usr.
-command -v cpack >/dev/null && command -v dpkg-deb >/dev/null ||
-  { echo "SKIP: cpack or dpkg-deb is missing"; exit $SKIP; }
+command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || fail "cpack or dpkg-deb is missing"
 cpack -G DEB -B "$WORK/deb" --config "$BUILD/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
   { cat "$WORK/cpack.log"; fail "cpack -G DEB failed"; }
 deb=$(ls "$WORK"/deb/*.deb)

@@ -3,7 +3,6 @@
 # crosslinks, also on a terminal without a mouse.
 source "$(dirname "$0")/korvu_lib.sh"
 prepare
-start_shell
 start_korvu
 wait_for 'E K L A   # 9' || fail "the index is not shown"
 
@@ -36,10 +35,11 @@ for ((i = 0; i < 100; i++)); do
 done
 screen_text | grep -q 'E K L A   # 9' && fail "Shift+Tab and Enter did not leave the index"
 keys M-d
-expect_shell_restored 0
+expect_restored 0
 
 # A terminal that reports no mouse: the start-up message, then links by keyboard.
-type_line "clear; echo shell-before; TERM=vt100 ./korvu; echo status=\$?"
+tmux -L "$SOCKET" kill-session -t e2e
+new_session "$PANE_ENV TERM=vt100 sh -c './korvu; echo status=\$?; exec sleep 600'"
 wait_for 'Mouse not found! Select a crosslink with Tab, follow it with Enter\.' ||
   fail "no message about the missing mouse"
 keys Space

@@ -1,5 +1,5 @@
-# Helpers for the end-to-end tests: KORVU runs in a shell inside a private tmux
-# server at 80x25; the tests type keys, send mouse reports and read the pane.
+# Helpers for the end-to-end tests: KORVU runs inside a private tmux server at
+# 80x25; the tests type keys, send mouse reports and read the pane.
 # Sourced by each test with KORVU (the built program) and SRC (the source tree).
 set -euo pipefail
 
@@ -7,14 +7,17 @@ KORVU=${1:?path of the korvu program}
 SRC=${2:?source folder}
 SKIP=77
 
-[ -x "$KORVU" ] || { echo "SKIP: $KORVU is not built"; exit $SKIP; }
-command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit $SKIP; }
+[ -x "$KORVU" ] || { echo "FAIL: $KORVU is not built"; exit 1; }
+# scripts/deps.sh installs tmux; without it these tests would prove nothing.
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (scripts/deps.sh installs it)"; exit 1; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvu_e2e.XXXXXX")
 SOCKET="kv_e2e_$$"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 PANE_TERM=tmux-256color
 infocmp "$PANE_TERM" >/dev/null 2>&1 || PANE_TERM=screen
+# The pane's environment: nothing of the caller's but what the programs need.
+PANE_ENV="env -i TERM=$PANE_TERM HOME=$WORK HISTFILE=/dev/null SKESP=$WORK PATH=/usr/bin:/bin LANG=C.UTF-8"
 
 cleanup() {
   tmux -L "$SOCKET" kill-server >/dev/null 2>&1 || true
@@ -24,6 +27,13 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
+
+# A time-out kills this script with SIGKILL, so no trap runs: a detached
+# watcher ends the tmux server (and whatever still runs in it) once the
+# script is gone.
+setsid -f sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 0.5; done
+  tmux -L "$2" kill-server >/dev/null 2>&1; rm -rf "$3"' watcher $$ "$SOCKET" "$WORK" \
+  </dev/null >/dev/null 2>&1
 
 fail() {
   echo "FAIL: $*"
@@ -39,17 +49,19 @@ prepare() {
   cp "$SRC/data/EKLA.DAT" "$WORK/EKLA.DAT"
 }
 
-# Starts an interactive shell in a fresh 80x25 pane, in $WORK.
-start_shell() {
+new_session() {  # command of the pane
   cat >"$WORK/tmux.conf" <<CONF
 set -g default-terminal "$PANE_TERM"
 set -g status off
 set -g escape-time 0
 set -g history-limit 100
 CONF
-  tmux -L "$SOCKET" -u -f "$WORK/tmux.conf" new-session -d -s e2e -x 80 -y 25 -c "$WORK" \
-    "env -i TERM=$PANE_TERM HOME=$WORK HISTFILE=/dev/null SKESP=$WORK PATH=/usr/bin:/bin LANG=C.UTF-8 \
-     PS1='$ ' bash --norc --noprofile -i"
+  tmux -L "$SOCKET" -u -f "$WORK/tmux.conf" new-session -d -s e2e -x 80 -y 25 -c "$WORK" "$1"
+}
+
+# Starts an interactive shell in a fresh 80x25 pane, in $WORK.
+start_shell() {
+  new_session "$PANE_ENV PS1='$ ' bash --norc --noprofile -i"
   wait_for '^\$ ?$' || fail "the shell did not start"
 }
 
@@ -78,19 +90,28 @@ wait_row() {
   fail "row $r does not match '$pattern': '$(row "$r")'"
 }
 
-# Starts KORVU from the shell; the shell prints its exit status afterwards.
+# Runs KORVU in a fresh pane under a plain, non-interactive sh, which neither
+# saves nor restores terminal modes: what the terminal holds after the end is
+# what KORVU left. The sh prints the exit status and keeps the terminal open.
+run_korvu() {
+  local args="" a
+  for a in "$@"; do args+=" '$a'"; done
+  new_session "$PANE_ENV sh -c 'echo shell-before; ./korvu$args; echo status=\$?; exec sleep 600'"
+}
+
+# Runs KORVU as run_korvu does and waits for its first article.
 start_korvu() {
-  type_line "echo shell-before; ./korvu $*; echo status=\$?"
+  run_korvu "$@"
   wait_for '^ Line: ' || fail "KORVU did not show an article"
 }
 
-# The process id of KORVU in the pane (the shell's child).
+# The process id of KORVU in the pane (the child of the pane's first process).
 korvu_pid() {
-  local shell
-  shell=$(tmux -L "$SOCKET" display -p -t e2e '#{pane_pid}')
+  local parent
+  parent=$(tmux -L "$SOCKET" display -p -t e2e '#{pane_pid}')
   for ((i = 0; i < 50; i++)); do
     local p
-    p=$(cat /proc/"$shell"/task/*/children 2>/dev/null | tr ' ' '\n' | grep -v '^$' | head -1)
+    p=$(cat /proc/"$parent"/task/*/children 2>/dev/null | tr ' ' '\n' | grep -v '^$' | head -1)
     if [ -n "$p" ]; then echo "$p"; return 0; fi
     sleep 0.05
   done
@@ -109,18 +130,44 @@ find_text() {
   screen_text | awk -v t="$1" '{ i = index($0, t); if (i) { print NR, i; exit } }'
 }
 
-# The shell's screen is back and the terminal is in the shell's modes.
-expect_shell_restored() {
-  local status=$1
-  wait_for "^status=$status\$" || fail "no exit status $status"
+# The line mode, echo and signal flags of a list of stty settings; fails
+# unless all three are on.
+expect_modes_on() {  # what, stty -a output
+  local got
+  got=$(printf '%s\n' "$2" | tr ' ;' '\n\n' | grep -Ex -- '-?(icanon|echo|isig)' | sort | tr '\n' ' ')
+  [ "$got" = "echo icanon isig " ] || fail "$1: the terminal modes were not restored: '$got'"
+}
+
+# The screen, the pointer and cursor state of the pane are the shell's again.
+expect_screen_restored() {
   wait_for '^shell-before$' || fail "the shell's screen did not come back"
   [ "$(flag alternate_on)" = 0 ] || fail "still in the alternate screen"
   [ "$(flag mouse_any_flag)$(flag mouse_button_flag)$(flag mouse_standard_flag)" = 000 ] ||
     fail "mouse reports are still on"
   [ "$(flag cursor_flag)" = 1 ] || fail "the cursor is still hidden"
-  type_line 'stty -a | tr " ;" "\n\n" | grep -Ex -- "-?(icanon|echo|isig)" | tr "\n" " "; echo'
-  wait_for '^icanon isig echo $|^isig icanon echo $|icanon.*echo' ||
-    fail "the terminal modes were not restored"
-  screen_text | grep -Eq -- '-icanon|-echo |-isig' && fail "a terminal mode is still off"
-  return 0
+}
+
+# After run_korvu: KORVU ended with the status, and its terminal's screen and
+# modes are as they were before it started, read straight from the terminal.
+expect_restored() {
+  local status=$1
+  # Nothing but the sh writes to the pane after KORVU; where its line starts
+  # depends on the modes, which are checked below.
+  wait_for "status=[0-9]+\$" || fail "KORVU did not end"
+  wait_for "(^| )status=$status\$" 1 ||
+    fail "exit status $(screen_text | grep -Eo 'status=[0-9]+$') instead of $status"
+  expect_screen_restored
+  expect_modes_on "after the end" "$(stty -a -F "$(flag pane_tty)")"
+}
+
+# After an end under the interactive shell of start_shell: as expect_restored,
+# with the modes read by the shell. The shell adopts the modes a job leaves
+# when it exits normally, so this holds only for such an end.
+expect_shell_restored() {
+  local status=$1
+  wait_for "^status=$status\$" || fail "no exit status $status"
+  expect_screen_restored
+  type_line 'echo "modes=$(stty -a | tr " ;" "\n\n" | grep -Ex -- "-?(icanon|echo|isig)" | tr "\n" " ")end"'
+  wait_for '^modes=(-?[a-z]+ )*end$' || fail "the shell did not report the modes"
+  expect_modes_on "after the end" "$(screen_text | sed -En 's/^modes=((-?[a-z]+ )*)end$/\1/p')"
 }

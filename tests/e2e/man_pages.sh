@@ -2,7 +2,7 @@
 # The manual pages format without a single warning and hold their sections.
 set -euo pipefail
 SRC=${1:?source folder}
-command -v groff >/dev/null || { echo "SKIP: groff is not installed (scripts/deps.sh installs it)"; exit 77; }
+command -v groff >/dev/null || { echo "FAIL: groff is not installed (scripts/deps.sh installs it)"; exit 1; }
 failures=0
 for page in "$SRC"/doc/korvu.1 "$SRC"/doc/vellumx.1; do
   name=$(basename "$page")

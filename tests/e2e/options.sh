@@ -7,7 +7,7 @@ KORVU=${1:?path of the korvu program}
 KORVU=$(realpath -m "$KORVU")
 BIN=$(dirname "$KORVU")
 VELLUMX=$BIN/vellumx
-[ -x "$KORVU" ] && [ -x "$VELLUMX" ] || { echo "SKIP: korvu or vellumx is not built"; exit 77; }
+[ -x "$KORVU" ] && [ -x "$VELLUMX" ] || { echo "FAIL: korvu or vellumx is not built"; exit 1; }
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kv_options.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 failures=0

@@ -4,7 +4,6 @@
 # a link without its article, and the end by Alt-D.
 source "$(dirname "$0")/korvu_lib.sh"
 prepare
-start_shell
 start_korvu
 
 wait_row 1 '^ Line: 1 +Col: 1 +Quit: ESC  Alt-D: Back to DOS  Print: \^P  Search: \^QF,\^R$'
@@ -51,8 +50,12 @@ wait_for 'E K L A   # 9' || fail "the status line's Esc did not go back"
 
 read -r r c <<<"$(find_text 'Back issues')"
 click $((c + 2)) "$r"
-sleep 0.3
+# The key after the click shows when the click was taken: still the index.
+keys Down
+wait_row 1 '^ Line: 2 '
 screen_text | grep -q 'E K L A   # 9' || fail "a link without its article left the index"
+keys Up
+wait_row 1 '^ Line: 1 '
 
 read -r r c <<<"$(find_text 'How to read this magazine')"
 click $((c + 2)) "$r"
@@ -61,5 +64,5 @@ click 40 10 2  # the right button goes back
 wait_for 'E K L A   # 9' || fail "the right button did not go back"
 
 keys M-d
-expect_shell_restored 0
+expect_restored 0
 echo PASS

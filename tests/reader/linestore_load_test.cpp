@@ -23,18 +23,27 @@ TEST(LinestoreLoad, ProgressShowsBytesRead) {
   sim.host().Key(27);
   EXPECT_EQ(RunReader(sim), 0);
   const std::string& log = sim.host().consoleLog;
-  const std::string len = std::to_string(data.size() - 7);
-  EXPECT_TRUE(Contains(log, "Reading " + sim.Path("EKLA.DAT") + " (" + len + " Bytes)"));
-  EXPECT_TRUE(Contains(log, "40960"));
-  EXPECT_TRUE(Contains(log, len));
+  const size_t length = data.size() - 7;
+  EXPECT_TRUE(Contains(log, "Reading " + sim.Path("EKLA.DAT") + " (" + std::to_string(length) +
+                                " Bytes)\r\n\r\nBytes read [Abort = <ESC>]:"));
+  // Each total is written over the last one, in place: the log holds them one
+  // after the other, ending with the article's length.
+  std::string totals;
+  for (size_t done = 40960; done < length; done += 40960) totals += std::to_string(done);
+  totals += std::to_string(length);
+  EXPECT_TRUE(Contains(log, "Bytes read [Abort = <ESC>]:" + totals)) << totals;
 }
 
-TEST(LinestoreLoad, EscWhileLoadingEnds) {
+TEST(LinestoreLoad, EscWhileLoadingEndsWithoutShowingTheArticle) {
   sim::SimPc sim;
   sim.WriteFile("EKLA.DAT", BigIndex(20000));
+  sim.SetEnv("KESP", "V");  // console output: a painted page would pass through the log
   sim.host().TypeAhead().Key(27);
   EXPECT_EQ(RunReader(sim), 0);
-  EXPECT_TRUE(Contains(sim.host().consoleLog, "Bytes read"));
+  const std::string& log = sim.host().consoleLog;
+  EXPECT_TRUE(Contains(log, "Bytes read"));
+  EXPECT_FALSE(Contains(log, " Line: "));
+  EXPECT_FALSE(Contains(log, "line 1 of the index"));
   EXPECT_TRUE(sim.host().ScriptDone());
 }
 

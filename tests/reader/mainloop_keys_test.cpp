@@ -2,6 +2,7 @@
 // the clicks on the status and key-help lines.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,17 +193,6 @@ TEST(MainLoopKeys, KeysTypedWhileLoadingRunFirst) {
   EXPECT_EQ(m.last().LeftColumn(), 6);
 }
 
-TEST(MainLoopKeys, EscAtTheIndexAndAltDEndTheProgram) {
-  for (bool esc : {true, false}) {
-    ViewMachine m;
-    m.WriteMagazine(Magazine(40));
-    m.Ext(scan::kDown);
-    esc ? (void)m.Key(27) : (void)m.host().AltLetter('d');
-    EXPECT_EQ(m.Run(), 0);
-    EXPECT_TRUE(m.host().ScriptDone());
-  }
-}
-
 struct ClickCase {
   const char* name;
   int column, row, button;
@@ -262,13 +252,39 @@ TEST(MainLoopKeys, LineNumberFieldTakesAllSixCellsWhateverTheDigits) {
   }
 }
 
-TEST(MainLoopKeys, ClickingEscOrTheRightButtonLeavesAndAltDEnds) {
-  for (auto [column, row, button] : {std::tuple{25, 1, 0}, {33, 1, 0}, {50, 12, 1}, {40, 1, 0}}) {
-    ViewMachine m;
-    m.WriteMagazine(Magazine(40));
-    m.Click(column, row, button);
-    EXPECT_EQ(m.Run(), 0);
-    EXPECT_TRUE(m.host().ScriptDone()) << column << "," << row;
+// One level deep, the ways of leaving go back to the index and Alt-D, by key
+// or on the status line, ends the program; at the index every one ends it.
+TEST(MainLoopKeys, LeavingGoesBackOneLevelAndAltDEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(ViewMachine&)> act;
+    bool ends;
+  } cases[] = {
+      {"Esc", [](ViewMachine& m) { m.Key(27); }, false},
+      {"Quit on the status line", [](ViewMachine& m) { m.Click(25, 1); }, false},
+      {"ESC on the status line", [](ViewMachine& m) { m.Click(33, 1); }, false},
+      {"right button", [](ViewMachine& m) { m.Click(50, 12, 1); }, false},
+      {"Alt-D", [](ViewMachine& m) { m.host().AltLetter('d'); }, true},
+      {"Alt-D on the status line", [](ViewMachine& m) { m.Click(40, 1); }, true},
+  };
+  for (const Case& c : cases) {
+    for (bool deep : {true, false}) {
+      ViewMachine m;
+      m.WriteMagazine(Magazine(40));
+      if (deep) m.Click(8, 2);  // "the first"
+      m.Ext(scan::kDown);
+      c.act(m);
+      m.host().Wait(100).AltLetter('d');  // taken only where the program goes on
+      EXPECT_EQ(m.Run(), 0) << c.name;
+      const std::string what = std::string(c.name) + (deep ? ", one level deep" : ", at the index");
+      const bool goesOn = deep && !c.ends;
+      EXPECT_EQ(m.host().ScriptDone(), goesOn) << what;
+      const std::string row2 = goesOn ? "Read " : deep ? "first 2 " : "abcd ";
+      EXPECT_EQ(m.last().Row(2).substr(0, row2.size()), row2) << what;
+      if (goesOn) {
+        EXPECT_EQ(m.last().TopLine(), 1) << what;  // the index as it was left
+      }
+    }
   }
 }
 

@@ -125,19 +125,22 @@ TEST(StartupFlow, MissingDataFileAsksForAnother) {
   EXPECT_TRUE(Contains(log, "Hello"));
 }
 
-TEST(StartupFlow, DataFilePromptStartsBelowAnUnboxedMessage) {
-  sim::SimPc sim;
-  // A program folder long enough that the message runs past 77 characters and
-  // ends where a prompt behind it would leave no room to type.
-  const size_t folder = 71 - (sim.dir().size() + 2);
-  sim.SetProgramPath(sim.dir() + "/" + std::string(folder, 'f') + "/KORVU.EXE");
-  sim.WriteFile("EKLA.DAT", ExampleData());
-  sim.host().Keys("ekla.dat\r").Key(27);
-  EXPECT_EQ(RunReader(sim), 0);
-  const std::string& log = sim.host().consoleLog;
-  EXPECT_TRUE(Contains(log, "not found or empty\r\nFilename with path of Ekla data? [ESC=DOS]: "));
-  EXPECT_TRUE(Contains(log, "Reading Ekla data from EKLA.DAT"));
-  EXPECT_TRUE(sim.host().ScriptDone());
+TEST(StartupFlow, DataFilePromptFieldHoldsAWholePathOnTheNextRow) {
+  for (size_t folder : {size_t{5}, 71 - (sim::SimPc().dir().size() + 2)}) {
+    sim::SimPc sim;
+    // A short message leaves the question at column 1; a long one (past 77
+    // characters, unboxed) leaves it in mid-row. The field is below it either way.
+    sim.SetProgramPath(sim.dir() + "/" + std::string(folder, 'f') + "/KORVU.EXE");
+    sim.WriteFile("EKLA.DAT", ExampleData());
+    sim.host().Keys(std::string(80, 'a') + "\r").Keys("ekla.dat\r").Key(27);
+    EXPECT_EQ(RunReader(sim), 0);
+    const std::string& log = sim.host().consoleLog;
+    EXPECT_TRUE(Contains(log, "Filename with path of Ekla data? [ESC=DOS]: \r\n")) << folder;
+    // All 75 bytes of the field were typed into it.
+    EXPECT_TRUE(Contains(log, "Ekla text file " + std::string(75, 'A') + " not found")) << folder;
+    EXPECT_TRUE(Contains(log, "Reading Ekla data from EKLA.DAT")) << folder;
+    EXPECT_TRUE(sim.host().ScriptDone());
+  }
 }
 
 TEST(StartupFlow, EscAtTheDataFilePromptEnds) {

@@ -13,18 +13,23 @@ namespace {
 
 using namespace integrity;
 
-// A program file with its field, the checksum recorded or not.
-std::string ProgramImage(bool stamped) {
-  std::string head(5000, '\0'), tail(7000, '\0');
+// A program file with its field between `headSize` and `tailSize` patterned
+// bytes; stamped with its checksum or not. The checksums are known answers,
+// worked out apart from this code.
+struct Image {
+  size_t headSize, tailSize;
+  uint64_t sum;
+};
+constexpr Image kSmall{5000, 7000, 0xBB6E9DB57A154033ull};
+constexpr Image kLarge{50000, 40000, 0xC431D28E0128B193ull};  // three 40,960-byte reads
+
+std::string ProgramImage(bool stamped, const Image& image = kSmall) {
+  std::string head(image.headSize, '\0'), tail(image.tailSize, '\0');
   for (size_t i = 0; i < head.size(); ++i) head[i] = static_cast<char>(i * 7);
   for (size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<char>(i * 13 + 1);
   std::string file = head + std::string(reinterpret_cast<const char*>(kMagic), kMagicSize) +
                      std::string(kSumSize, '\0') + tail;
-  if (stamped) {
-    Sum s;
-    s.Add(reinterpret_cast<const uint8_t*>(file.data()), file.size());
-    StoreSum(reinterpret_cast<uint8_t*>(&file[head.size() + kMagicSize]), s.h);
-  }
+  if (stamped) StoreSum(reinterpret_cast<uint8_t*>(&file[head.size() + kMagicSize]), image.sum);
   return file;
 }
 
@@ -36,10 +41,43 @@ bool Altered(sim::SimPc& sim, const std::string& programPath) {
   return altered;
 }
 
+uint64_t SumOf(const std::string& bytes) {
+  Sum s;
+  s.Add(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return s.h;
+}
+
+TEST(StartupIntegrity, ChecksumGivesKnownAnswers) {
+  EXPECT_EQ(SumOf(""), 0xCBF29CE484222325ull);
+  EXPECT_EQ(SumOf("a"), 0xAF63DC4C8601EC8Cull);
+  EXPECT_EQ(SumOf("foobar"), 0x85944171F73967E8ull);
+  EXPECT_EQ(SumOf(ProgramImage(false)), kSmall.sum);
+  Sum pieces;  // the field's bytes counted as zeros, whatever they hold
+  const std::string stamped = ProgramImage(true);
+  const size_t field = kSmall.headSize + kMagicSize;
+  pieces.Add(reinterpret_cast<const uint8_t*>(stamped.data()), field);
+  pieces.AddZeros(kSumSize);
+  pieces.Add(reinterpret_cast<const uint8_t*>(stamped.data()) + field + kSumSize,
+             stamped.size() - field - kSumSize);
+  EXPECT_EQ(pieces.h, kSmall.sum);
+}
+
 TEST(StartupIntegrity, RecordedChecksumMatches) {
-  sim::SimPc sim;
-  sim.WriteFile("KORVU.EXE", ProgramImage(true));
-  EXPECT_FALSE(Altered(sim, sim.Path("KORVU.EXE")));
+  for (const Image& image : {kSmall, kLarge}) {
+    sim::SimPc sim;
+    sim.WriteFile("KORVU.EXE", ProgramImage(true, image));
+    EXPECT_FALSE(Altered(sim, sim.Path("KORVU.EXE"))) << image.headSize;
+  }
+}
+
+TEST(StartupIntegrity, ChangeBeyondTheFirstReadIsCaught) {
+  for (size_t at : {size_t{40960}, size_t{81920 + 100}}) {
+    sim::SimPc sim;
+    std::string file = ProgramImage(true, kLarge);
+    file[at] = static_cast<char>(file[at] ^ 0x01);
+    sim.WriteFile("KORVU.EXE", file);
+    EXPECT_TRUE(Altered(sim, sim.Path("KORVU.EXE"))) << at;
+  }
 }
 
 TEST(StartupIntegrity, ChangedBytesAreCaught) {

@@ -89,6 +89,49 @@ TEST(TermKeys, SequencesAndBytesBecomePcKeys) {
   }
 }
 
+// Keys with Shift, Ctrl and Alt as xterm, tmux and rxvt send them.
+TEST(TermKeys, ModifiedKeysBecomeTheirPcScanCodes) {
+  const SeqCase cases[] = {
+      {"\x1b[1;2A", 0, scan::kUp},
+      {"\x1b[1;5A", 0, 0x8D},
+      {"\x1b[1;3B", 0, 0xA0},
+      {"\x1b[1;6D", 0, scan::kCtrlLeft},
+      {"\x1b[1;2H", 0, scan::kHome},
+      {"\x1b[1;5H", 0, scan::kCtrlHome},
+      {"\x1b[1;5F", 0, scan::kCtrlEnd},
+      {"\x1b[1;7C", 0, 0x9D},
+      {"\x1b[5;5~", 0, 0x84},
+      {"\x1b[6;2~", 0, scan::kPgDn},
+      {"\x1b[2;5~", 0, 0x92},
+      {"\x1b[3;3~", 0, 0xA3},
+      {"\x1b[1;5~", 0, scan::kCtrlHome},
+      {"\x1b[4;5~", 0, scan::kCtrlEnd},
+      {"\x1b[1;2P", 0, 0x54},
+      {"\x1b[1;5S", 0, 0x61},
+      {"\x1bO2Q", 0, 0x55},
+      {"\x1bO5C", 0, scan::kCtrlRight},
+      {"\x1b[15;2~", 0, 0x58},
+      {"\x1b[18;3~", 0, scan::kAltF7},
+      {"\x1b[18;5~", 0, 0x64},
+      {"\x1b[21;3~", 0, 0x71},
+      {"\x1b[17;4~", 0, 0x6D},
+      {"\x1b[5^", 0, 0x84},
+      {"\x1b[3^", 0, 0x93},
+      {"\x1b[8^", 0, scan::kCtrlEnd},
+      {"\x1b[2$", 0, scan::kIns},
+      {"\x1b\x1b[A", 0, 0x98},
+      {"\x1b\x1b[18~", 0, scan::kAltF7},
+      {"\x1b\x1bOP", 0, 0x68},
+      {"\x1b\x1b[1;5D", 0, 0x9B},
+  };
+  for (const SeqCase& c : cases) {
+    std::vector<BiosKey> keys = Keys(c.bytes);
+    ASSERT_EQ(keys.size(), 1u) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(keys[0].ch, c.ch) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(keys[0].scan, c.scan) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
 TEST(TermKeys, LoneEscWaitsForItsDelay) {
   KeyDecoder d;
   std::vector<TermInput> out;
@@ -131,7 +174,7 @@ TEST(TermKeys, TwoEscapesAloneAreTwoEscKeys) {
 }
 
 TEST(TermKeys, UnknownSequencesAreDroppedWithoutStrayCharacters) {
-  std::vector<BiosKey> keys = Keys("\x1b[1;2P\x1b[99~x\x1bOZ");
+  std::vector<BiosKey> keys = Keys("\x1b[23;2~\x1b[99~x\x1bOZ\x1b[2;5X");
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].ch, 'x');
 }

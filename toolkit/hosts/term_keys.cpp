@@ -36,6 +36,152 @@ constexpr KeySequence kSequences[] = {
     {"\x1b[8^", scan::kCtrlEnd},    {"\x1b[18;3~", scan::kAltF7},    {"\x1b\x1b[18~", scan::kAltF7},
 };
 
+// Keys that terminals send with modifiers (xterm's "1;m" and "n;m~" forms,
+// rxvt's '^' and '@' endings, Esc before a sequence for Alt), and the PC scan
+// codes of each with Shift, Ctrl and Alt; Shift leaves the cursor keys as they are.
+struct ModifiedKey {
+  uint8_t plain, shift, ctrl, alt;
+};
+enum KeyId {
+  kUpId,
+  kDownId,
+  kLeftId,
+  kRightId,
+  kHomeId,
+  kEndId,
+  kPgUpId,
+  kPgDnId,
+  kInsId,
+  kDelId,
+  kF1Id
+};
+constexpr ModifiedKey kModified[] = {
+    {scan::kUp, scan::kUp, 0x8D, 0x98},     {scan::kDown, scan::kDown, 0x91, 0xA0},
+    {scan::kLeft, scan::kLeft, 0x73, 0x9B}, {scan::kRight, scan::kRight, 0x74, 0x9D},
+    {scan::kHome, scan::kHome, 0x77, 0x97}, {scan::kEnd, scan::kEnd, 0x75, 0x9F},
+    {scan::kPgUp, scan::kPgUp, 0x84, 0x99}, {scan::kPgDn, scan::kPgDn, 0x76, 0xA1},
+    {scan::kIns, scan::kIns, 0x92, 0xA2},   {scan::kDel, scan::kDel, 0x93, 0xA3},
+};
+
+// The scan code of key (a KeyId, or kF1Id + n for F(n+1)) with xterm's
+// modifier parameter m (1 + Shift 1, Alt 2, Ctrl 4); 0 for none.
+uint8_t ModifiedScan(int key, int m) {
+  if (m < 1 || m > 16) return 0;
+  const int bits = m - 1;
+  const bool shift = bits & 1, alt = bits & 2, ctrl = bits & 4;
+  if (key >= kF1Id) {
+    const int n = key - kF1Id;  // 0 ... 9
+    if (alt) return static_cast<uint8_t>(0x68 + n);
+    if (ctrl) return static_cast<uint8_t>(0x5E + n);
+    if (shift) return static_cast<uint8_t>(0x54 + n);
+    return static_cast<uint8_t>(scan::kF1 + n);
+  }
+  const ModifiedKey& k = kModified[key];
+  return alt ? k.alt : ctrl ? k.ctrl : shift ? k.shift : k.plain;
+}
+
+// The key of the number before '~' (or '^', '@'), -1 for none.
+int KeyOfNumber(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return kHomeId;
+    case 2:
+      return kInsId;
+    case 3:
+      return kDelId;
+    case 4:
+    case 8:
+      return kEndId;
+    case 5:
+      return kPgUpId;
+    case 6:
+      return kPgDnId;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return kF1Id + n - 11;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return kF1Id + n - 12;
+    default:
+      return -1;
+  }
+}
+
+// The key of a final letter of "CSI 1;m X" or "SS3 m X", -1 for none.
+int KeyOfLetter(char c) {
+  switch (c) {
+    case 'A':
+      return kUpId;
+    case 'B':
+      return kDownId;
+    case 'C':
+      return kRightId;
+    case 'D':
+      return kLeftId;
+    case 'H':
+      return kHomeId;
+    case 'F':
+      return kEndId;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return kF1Id + (c - 'P');
+    default:
+      return -1;
+  }
+}
+
+// A whole sequence with modifiers; 0 when it is not one.
+uint8_t DecodeModified(std::string_view s, int extraBits = 0) {
+  if (s.size() >= 3 && s[0] == '\x1b' && s[1] == '\x1b') return DecodeModified(s.substr(1), 2);
+  if (s.size() < 3 || s[0] != '\x1b') return 0;
+  const char last = s.back();
+  int p[2] = {-1, -1}, np = 0;
+  if (s[1] == 'O') {  // SS3, plain or with a modifier digit: ESC O [m] P
+    const int key = KeyOfLetter(last);
+    if (key < 0) return 0;
+    if (s.size() == 3) return ModifiedScan(key, 1 + extraBits);
+    if (s.size() != 4 || s[2] < '1' || s[2] > '9') return 0;
+    return ModifiedScan(key, 1 + ((s[2] - '1') | extraBits));
+  }
+  if (s[1] != '[') return 0;
+  for (size_t i = 2; i + 1 < s.size(); ++i) {
+    const char c = s[i];
+    if (c == ';') {
+      if (++np > 1) return 0;
+    } else if (c >= '0' && c <= '9') {
+      p[np] = (p[np] < 0 ? 0 : p[np] * 10) + (c - '0');
+      if (p[np] > 99) return 0;
+    } else {
+      return 0;
+    }
+  }
+  int key = -1, bits = 0;
+  if (last == '~' || last == '^' || last == '@') {
+    key = KeyOfNumber(p[0]);
+    if (last == '^') bits = 4;
+    if (last == '@') bits = 5;
+    if (np == 1) bits |= p[1] < 1 ? 0 : p[1] - 1;
+  } else if (last == '$' && np == 0) {
+    key = KeyOfNumber(p[0]);
+    bits = 1;
+  } else {
+    key = KeyOfLetter(last);
+    if (np == 1 && p[0] != 1 && p[0] != -1) return 0;
+    if (np == 1) bits = p[1] < 1 ? 0 : p[1] - 1;
+  }
+  if (key < 0) return 0;
+  return ModifiedScan(key, 1 + (bits | extraBits));
+}
+
 enum class Match { kNone, kPrefix, kExact };
 
 Match FindSequence(std::string_view s, uint8_t& scanCode) {
@@ -66,6 +212,15 @@ bool IsOpenCsi(std::string_view s) {
     if (c < 0x20 || c > 0x3F) return false;
   }
   return true;
+}
+
+// Esc, then the start of a sequence so far: Alt with a key that has no Alt form of its own.
+bool AltSequenceSoFar(std::string_view rest) {
+  if (rest.size() == 1) return false;  // a second lone Esc: two Esc keys
+  if (rest[1] != '[' && rest[1] != 'O') return false;
+  if (rest.size() == 2) return true;
+  if (rest[1] == 'O') return rest.size() == 3 && rest[2] >= '1' && rest[2] <= '9';
+  return IsOpenCsi(rest);
 }
 
 TermInput KeyInput(BiosKey k) {
@@ -158,7 +313,15 @@ void KeyDecoder::Settle(std::vector<TermInput>& out) {
     return;
   }
   if (m == Match::kPrefix) return;
+  if (uint8_t sc = DecodeModified(pending_)) {
+    out.push_back(KeyInput({0, sc}));
+    pending_.clear();
+    return;
+  }
   if (IsOpenCsi(pending_)) return;
+  if (pending_[1] == '\x1b' && AltSequenceSoFar(std::string_view(pending_).substr(1))) return;
+  if (pending_.size() == 3 && pending_[1] == 'O' && pending_[2] >= '1' && pending_[2] <= '9')
+    return;
   auto last = static_cast<uint8_t>(pending_.back());
   if (pending_.size() > 2 && (pending_[1] == '[' || pending_[1] == 'O')) {
     // A whole sequence of a key the programs do not know: ignored.

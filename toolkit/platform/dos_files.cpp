@@ -248,6 +248,28 @@ int Pc::Create(std::string_view path, uint16_t& handle) {
   return ioResult = e;
 }
 
+int Pc::CreateNew(std::string_view path, uint16_t& handle) {
+  ++workOps_;
+  handle = 0;
+  if (IsPrinterName(path)) return ioResult = kAccessDenied;
+  std::string host;
+  int err;
+  if (!ResolvePath(path, host, err, true)) return ioResult = err;
+  if (int e = FaultFor(static_cast<int>(FileOp::kCreate), host, nullptr)) return ioResult = e;
+  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return ioResult = (errno == EEXIST ? kAccessDenied : DosCode(errno));
+  OpenFile f;
+  f.fd = fd;
+  f.path = host;
+  f.readable = f.writable = true;
+  int e = NewHandle(std::move(f), handle);
+  if (e) {
+    ::close(fd);
+    ::unlink(host.c_str());
+  }
+  return ioResult = e;
+}
+
 int Pc::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got) {
   ++workOps_;
   got = 0;

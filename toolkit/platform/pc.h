@@ -231,6 +231,9 @@ class Pc {
   }
   int Open(std::string_view path, OpenAccess access, uint16_t& handle);
   int Create(std::string_view path, uint16_t& handle);
+  // Create a new file (function 0x5B): fails with access denied when the name
+  // exists; never made through a link.
+  int CreateNew(std::string_view path, uint16_t& handle);
   int Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got);
   int Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put);
   int Seek(uint16_t handle, int64_t offset, SeekFrom from, uint32_t& pos);

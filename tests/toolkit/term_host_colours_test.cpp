@@ -1,0 +1,139 @@
+// The cells of screen memory as terminals with 256, 8 and no colours show
+// them, read from the SGR sequences the terminal host sends.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/toolkit/pty_child.h"
+
+namespace pc {
+namespace {
+
+using pty::PtyChild;
+using pty::Report;
+
+// The look the terminal gives to what follows a run of output, from the SGR
+// sequences in it (colours as ANSI numbers, -1 for the terminal's default).
+struct Look {
+  int fg = -1, bg = -1;
+  bool bold = false, blink = false, reverse = false;
+  bool colourCodes = false;  // any colour was set at all
+};
+
+void ApplySgr(Look& look, const std::vector<int>& p) {
+  if (p.empty()) {
+    look = Look{-1, -1, false, false, false, look.colourCodes};
+    return;
+  }
+  for (size_t i = 0; i < p.size(); ++i) {
+    const int v = p[i];
+    if (v == 0) {
+      look = Look{-1, -1, false, false, false, look.colourCodes};
+    } else if (v == 1) {
+      look.bold = true;
+    } else if (v == 5) {
+      look.blink = true;
+    } else if (v == 7) {
+      look.reverse = true;
+    } else if (v == 22) {
+      look.bold = false;
+    } else if (v == 25) {
+      look.blink = false;
+    } else if (v == 27) {
+      look.reverse = false;
+    } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+      (v == 38 ? look.fg : look.bg) = p[i + 2];
+      look.colourCodes = true;
+      i += 2;
+    } else if (v >= 30 && v <= 37) {
+      look.fg = v - 30;
+      look.colourCodes = true;
+    } else if (v >= 40 && v <= 47) {
+      look.bg = v - 40;
+      look.colourCodes = true;
+    } else if (v >= 90 && v <= 97) {
+      look.fg = v - 90 + 8;
+      look.colourCodes = true;
+    } else if (v >= 100 && v <= 107) {
+      look.bg = v - 100 + 8;
+      look.colourCodes = true;
+    } else if (v == 39) {
+      look.fg = -1;
+    } else if (v == 49) {
+      look.bg = -1;
+    }
+  }
+}
+
+// The look in force at position `at` of the output.
+Look LookBefore(const std::string& out, size_t at) {
+  Look look;
+  for (size_t i = 0; i + 1 < at; ++i) {
+    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+    size_t j = i + 2;
+    while (j < at && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';' || out[j] == '?')) ++j;
+    if (j >= at || out[j] != 'm' || out[i + 2] == '?') continue;
+    std::vector<int> params;
+    std::string num;
+    for (size_t k = i + 2; k <= j; ++k) {
+      if (out[k] == ';' || k == j) {
+        if (!num.empty() || out[k] == ';') params.push_back(std::atoi(num.c_str()));
+        num.clear();
+      } else {
+        num += out[k];
+      }
+    }
+    ApplySgr(look, params);
+  }
+  return look;
+}
+
+TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
+  struct Case {
+    const char* term;
+    uint8_t attr;
+    Look want;
+  } cases[] = {
+      // PC yellow on blue: bright yellow (ANSI 11) on blue (ANSI 4).
+      {"xterm-256color", 0x1E, {11, 4, false, false, false, true}},
+      // Eight colours: the bright foreground as bold yellow.
+      {"xterm", 0x1E, {3, 4, true, false, false, true}},
+      // Bit 7 blinks (the state at start): black on red, blinking.
+      {"xterm", 0xC0, {0, 1, false, true, false, true}},
+      // No colours: a background shows as reverse, a bright foreground as bold.
+      {"vt100", 0x1E, {-1, -1, true, false, true, false}},
+      {"vt100", 0x70, {-1, -1, false, false, true, false}},
+      {"vt100", 0x0F, {-1, -1, true, false, false, false}},
+  };
+  const std::string smiley = "\xE2\x98\xBA";  // code page 437 byte 1
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.term) + " attribute " + std::to_string(c.attr);
+    PtyChild child(c.term, 80, 25, [&](TermHost& host, Pc& machine, int report) {
+      machine.PokeCell(10, 5, 0x01, c.attr);
+      host.Present(machine);
+      Report(report, "drawn");
+    });
+    ASSERT_TRUE(child.started()) << what;
+    EXPECT_EQ(child.WaitForReport([](const std::string& l) { return l == "drawn"; }), "drawn")
+        << what;
+    int status = child.WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+    const size_t at = child.drawn().find(smiley);
+    ASSERT_NE(at, std::string::npos) << what;
+    const Look got = LookBefore(child.drawn(), at);
+    EXPECT_EQ(got.fg, c.want.fg) << what;
+    EXPECT_EQ(got.bg, c.want.bg) << what;
+    EXPECT_EQ(got.bold, c.want.bold) << what;
+    EXPECT_EQ(got.blink, c.want.blink) << what;
+    EXPECT_EQ(got.reverse, c.want.reverse) << what;
+    // Without colours no colour is ever sent.
+    if (!c.want.colourCodes) {
+      EXPECT_FALSE(LookBefore(child.drawn(), child.drawn().size()).colourCodes) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,106 @@
+#include "toolkit/history_file.h"
+
+#include <cstdio>
+#include <string>
+
+#include "toolkit/file_tests.h"
+#include "toolkit/history_image.h"
+
+namespace tk {
+
+namespace {
+
+constexpr std::string_view kFileName = "SKESP.KEY";
+constexpr int kSpareNames = 100;
+
+std::string Folder(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The history path from SKESP: a folder, a prefix ending in '/', or the file
+// itself; anything else gives no history file.
+std::string PathFromEnvironment(Toolkit& t) {
+  // Upper-cased as DOS names are, and held whole: the case-blind file layer
+  // still finds a folder of mixed case.
+  std::string path = t.pc.GetEnv("SKESP");
+  for (char& c : path)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (path.empty() || !t.settings.HistoryEnabled) return path;
+  if (path.back() == '/') return path + std::string(kFileName);
+  if (DirectoryExists(t, path)) return path + "/" + std::string(kFileName);
+  if (FileExists(t, path)) {
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name == kFileName ? path : std::string();
+  }
+  return {};
+}
+
+// Reads exactly one image: a shorter or longer file, or any failing step, is no image.
+bool ReadImage(Toolkit& t, const std::string& path, HistoryImageBytes& image) {
+  pc::Pc& pc = t.pc;
+  uint16_t h = 0;
+  if (pc.Open(path, pc::kReadOnly, h) != 0) {
+    pc.ioResult = 0;
+    return false;
+  }
+  uint32_t got = 0, more = 0;
+  uint8_t extra = 0;
+  bool ok = pc.Read(h, image.data(), kHistoryImageSize, got) == 0 && got == kHistoryImageSize &&
+            pc.Read(h, &extra, 1, more) == 0 && more == 0;
+  ok = pc.Close(h) == 0 && ok;
+  pc.ioResult = 0;
+  return ok;
+}
+
+}  // namespace
+
+void HistoryLoad(Toolkit& t) {
+  HistoryState& h = t.History;
+  h.Modified = false;
+  std::string path = PathFromEnvironment(t);
+  if (h.CreateDefault && path.empty()) path = std::string(kFileName);
+  h.Image = FreshHistoryImage();
+  h.Path.clear();
+  if (path.empty() || !t.settings.HistoryEnabled) return;
+  std::string full;
+  int err = 0;
+  if (t.pc.ResolvePath(path, full, err, true)) path = full;
+  HistoryImageBytes image;
+  if (ReadImage(t, path, image) && HistoryImageValid(image)) h.Image = image;
+  h.RecallIndex = static_cast<uint16_t>(HistoryCount(t) + 1);
+  h.Path = path;
+}
+
+// The image goes to a spare file beside the history file, which replaces the
+// history file only once it is complete, so a failed write at exit never costs
+// the history of earlier runs.
+void HistorySave(Toolkit& t) {
+  HistoryState& h = t.History;
+  if (!h.Modified || !t.settings.HistoryEnabled || h.Path.empty()) return;
+  pc::Pc& pc = t.pc;
+  const std::string folder = Folder(h.Path);
+  std::string spare;
+  uint16_t handle = 0;
+  bool created = false;
+  for (int i = 0; i < kSpareNames && !created; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SKESP.$%02d", i);
+    spare = folder + name;
+    created = pc.CreateNew(spare, handle) == 0;
+    // Only a name in use is worth another try.
+    if (!created && pc.ioResult != pc::kAccessDenied) break;
+  }
+  pc.ioResult = 0;
+  if (!created) return;
+  uint32_t put = 0;
+  bool ok =
+      pc.Write(handle, h.Image.data(), kHistoryImageSize, put) == 0 && put == kHistoryImageSize;
+  ok = pc.Close(handle) == 0 && ok;
+  ok = ok && pc.Rename(spare, h.Path) == 0;
+  if (!ok) pc.Delete(spare);
+  pc.ioResult = 0;
+}
+
+}  // namespace tk
