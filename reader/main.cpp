@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "reader/reader.h"
 #include "toolkit/hosts/term_host.h"
@@ -33,9 +35,106 @@ std::string StartedAs(const char* argv0, const std::string& own, const std::stri
   return s[0] == '/' ? s : cwd + "/" + s;
 }
 
+constexpr std::string_view kVersion = "KORVU 1.0\n";
+
+constexpr std::string_view kUsage =
+    "Usage: korvu [DATAFILE] [/SWITCHES]\n"
+    "       korvu --help | --version\n"
+    "\n"
+    "KORVU 1.0 is a Ekla #9 compatible text display program: it shows the\n"
+    "articles of the Ekla #9 magazine from its data file on an 80x25 screen and\n"
+    "follows the crosslinks between them.\n"
+    "\n"
+    "Syntax: KORVU filename/switches (or SET KESP=switches)\n"
+    "(SET SKESP=path to save/restore command lines from/to SKESP.KEY)\n"
+    "\n"
+    "The first parameter that is not a switch group names the data file. A\n"
+    "parameter starting with '/' is a switch group unless it names an existing\n"
+    "file or folder; the DOS form ekla.dat/b names the file and its switches.\n"
+    "Switches may be joined (/bt) or apart (/b /t), in either case.\n"
+    "\n"
+    "switch  meaning\n"
+    "  !     do not use file SKESP.KEY\n"
+    "  B     black and white\n"
+    "  C     printer output for control characters\n"
+    "  H,?   display help screen on start of program\n"
+    "  S     check for snow on monitor\n"
+    "  T     print TABs as single characters\n"
+    "  V     use standard video procedures only\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help    show this text and end\n"
+    "  --version     show the name and version and end\n"
+    "\n"
+    "Keys:\n"
+    "  Up, Down, PgUp, PgDn, Home, End   scroll the article (mouse wheel: 3 lines)\n"
+    "  Left, Right, Ctrl+Left, Ctrl+Right   move the text by columns\n"
+    "  Tab, Shift+Tab   select the next or previous crosslink on the screen\n"
+    "  Enter            follow the selected crosslink (or click a crosslink)\n"
+    "  Esc              back to the previous article; at the index: end\n"
+    "  Alt+D            end KORVU\n"
+    "  ^F markup on/off, ^A crosslink highlighting, ^QF search, ^R search again,\n"
+    "  ^QI go to a line, ^P print (to LPT1: a file or |command, else lpr)\n"
+    "\n"
+    "Environment:\n"
+    "  KESP    switches, as after the '/' (KESP=b is black and white)\n"
+    "  SKESP   the folder of SKESP.KEY, the lines typed at the prompts (without\n"
+    "          it, none are kept)\n"
+    "  LPT1    where printing goes: a file, or |command\n"
+    "\n"
+    "Without a data file named, KORVU reads EKLA.DAT beside its own program file\n"
+    "and keeps its index cache KORVU.IDX there; when the data file is missing it\n"
+    "says so and asks for its name. KORVU needs a terminal of at least 80x25.\n"
+    "\n"
+    "Report a problem with what you did, what you saw and what you expected, and\n"
+    "the output of 'korvu --version', to the people you got KORVU from; the\n"
+    "manual page korvu(1) says more.\n";
+
+// What the command line asks of the program itself, before any terminal is
+// taken: the usage, the version, or an unknown option.
+enum class Request { kRun, kHelp, kVersion, kUnknown };
+
+// The first option decides; "--" ends the options and is dropped, so a data
+// file whose name starts with "-" can still be named.
+Request ReadOptions(std::vector<std::string>& args, std::string& unknown) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      return Request::kRun;
+    }
+    if (a == "--help" || a == "-h") return Request::kHelp;
+    if (a == "--version") return Request::kVersion;
+    if (a.rfind("--", 0) == 0) {
+      unknown = a;
+      return Request::kUnknown;
+    }
+  }
+  return Request::kRun;
+}
+
+int WriteOut(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0
+             ? 0
+             : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string unknown;
+  switch (ReadOptions(args, unknown)) {
+    case Request::kHelp:
+      return WriteOut(kUsage);
+    case Request::kVersion:
+      return WriteOut(kVersion);
+    case Request::kUnknown:
+      std::fprintf(stderr, "korvu: unknown option '%s' (see 'korvu --help')\n", unknown.c_str());
+      return 2;
+    case Request::kRun:
+      break;
+  }
   pc::TermHost host("korvu");
   std::string error;
   if (!host.Open(error)) {
@@ -46,7 +145,7 @@ int main(int argc, char** argv) {
   std::string runtimeError;
   {
     pc::Pc machine(host);
-    for (int i = 1; i < argc; ++i) machine.args.emplace_back(argv[i]);
+    machine.args = args;
     for (char** e = environ; *e != nullptr; ++e) machine.environment.emplace_back(*e);
     std::string cwd = CurrentDirectory();
     machine.SetCurrentDirectory(cwd);

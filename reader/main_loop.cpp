@@ -17,10 +17,12 @@ enum Key : uint16_t {
   kCtrlF = 6,
   kClick = 7,
   kTab = 9,
+  kEnter = 13,
   kCtrlP = 16,
   kCtrlQ = 17,
   kCtrlR = 18,
   kEsc = 27,
+  kShiftTab = 255 + 0x0F,
   kAltD = 255 + 0x20,
   kHome = 255 + 0x47,
   kUp = 255 + 0x48,
@@ -47,6 +49,7 @@ uint16_t ReadCommandKey(Reader& r) {
   if (t.settings.MousePresent) {
     t.ClockGuard = true;
     t.settings.ClicksAsKeys = true;
+    t.WheelAsKeys = true;
     tk::MoveMouse(t, v.PointerColumn, v.PointerRow);
     tk::ShowMouse(t);
     key = tk::ReaderKey(t);
@@ -56,12 +59,14 @@ uint16_t ReadCommandKey(Reader& r) {
     v.PointerColumn = static_cast<uint8_t>(column);
     v.PointerRow = static_cast<uint8_t>(row);
     t.settings.ClicksAsKeys = false;
+    t.WheelAsKeys = false;
     t.ClockGuard = false;
     if (key == kClick) TranslateClick(r, key);
   } else {
     key = tk::ReaderKey(t);
   }
   if (key == 0) key = 255 + tk::ReaderKey(t);
+  if (key == kEnter) FollowSelectedLink(r, key);
   return key;
 }
 
@@ -160,6 +165,14 @@ void ToLineEnd(Reader& r) {
   Change(r, v.LeftColumn, static_cast<uint8_t>(s.empty() ? 1 : s.size()));
 }
 
+void RunCommand(Reader& r, uint16_t key);
+
+// The wheel scrolls as three Up or Down keys per notch would.
+void ScrollByWheel(Reader& r, int notches) {
+  const uint16_t key = notches < 0 ? kUp : kDown;
+  for (int i = 0; i < 3 * (notches < 0 ? -notches : notches); ++i) RunCommand(r, key);
+}
+
 void RunCommand(Reader& r, uint16_t key) {
   ViewState& v = r.view;
   const int32_t count = LineCount(r);
@@ -223,6 +236,13 @@ void RunCommand(Reader& r, uint16_t key) {
     case kEsc:
       LeaveByEsc(r);
       break;
+    case kClick:
+      if (r.tk.MouseEvent.Wheel) ScrollByWheel(r, r.tk.MouseEvent.Wheel);
+      break;
+    case kTab:
+    case kShiftTab:
+      SelectNextLink(r, key == kShiftTab);
+      break;
     default:
       break;  // keys without a command, the unmapped click among them
   }
@@ -263,6 +283,8 @@ void MainLoop(Reader& r) {
   for (;;) {
     if (v.RepaintNeeded) PaintPage(r);
     RunCommand(r, ReadCommandKey(r));
+    // A new paint or another article has other links.
+    if (v.RepaintNeeded || v.LeaveArticle) ForgetLinkSelection(r);
     if (v.LeaveArticle) break;
   }
   LeaveStep(r);

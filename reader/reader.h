@@ -7,6 +7,7 @@
 #include "clock/clock.h"
 #include "reader/directory.h"
 #include "reader/line_store.h"
+#include "reader/link_select.h"
 #include "reader/render.h"
 #include "reader/switches.h"
 #include "reader/view.h"
@@ -42,6 +43,7 @@ struct Reader {
   ViewState view;
   RowLinksState links;
   VisitState visits;
+  LinkSelection selection;
   uint16_t LastErrorCode = 0;
   clk::ClockState clock;
 };

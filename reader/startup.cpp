@@ -141,7 +141,7 @@ int ReaderMain(pc::Pc& pc) {
   InstallExitHandler(r);
   SetBlinkMode(r, 1);
   if (!r.tk.settings.MousePresent) {
-    ShowMessage(r, "Mouse not found! Access is restricted to main index without the rodent!", true);
+    ShowMessage(r, "Mouse not found! Select a crosslink with Tab, follow it with Enter.", true);
   }
   SelectTextMode(r);
   tk::ToolkitInit(r.tk, "", false, nullptr, &tk::ReaderKey);

@@ -29,6 +29,14 @@ struct VisitState {
   uint16_t VisitDepth = 0;
 };
 
+struct LinkSpan;
+
 void CrosslinkClick(Reader& r, uint16_t& key);
+// Prepares the next level for the link's target and turns key into Esc; the
+// pointer cell kept for the way back is (column, row) or, when
+// pointerFromMouse, the pointer's own. Nothing when the target is missing or
+// the trail is full.
+void FollowCrosslink(Reader& r, const LinkSpan& span, int column, int row, bool pointerFromMouse,
+                     uint16_t& key);
 
 }  // namespace korvu

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks for building and testing
-# (clang and its run-time libraries for the fuzz targets).
+# Installs what a fresh Debian machine lacks, with apt-get.
+#   bash scripts/deps.sh          everything for building and testing (tmux for
+#                                 the end-to-end tests, clang and its run-time
+#                                 libraries for the fuzz targets, groff and man
+#                                 for the manual pages)
+#   bash scripts/deps.sh reader   only what building the reader needs
 set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
-command -v tmux >/dev/null || need+=(tmux)
 [ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || need+=(libncurses-dev)
-[ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-command -v clang++ >/dev/null || need+=(clang)
-compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null ||
-  need+=(libclang-rt-dev)
+if [ "${1:-all}" != reader ]; then
+  command -v tmux >/dev/null || need+=(tmux)
+  [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  [ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+  command -v clang++ >/dev/null || need+=(clang)
+  compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null ||
+    need+=(libclang-rt-dev)
+  command -v groff >/dev/null || need+=(groff-base)
+  command -v man >/dev/null || need+=(man-db)
+fi
 if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing ${need[*]}…"
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds KORVU and starts it on the bundled sample magazine.
+# Builds KORVU (only the reader and its sample) and starts it on the bundled
+# sample magazine; parameters go to the reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

@@ -1,5 +1,7 @@
 #include "toolkit/input.h"
 
+#include <algorithm>
+
 #include "toolkit/platform/regs.h"
 
 namespace tk {
@@ -20,6 +22,7 @@ void DropWaitingPresses(Toolkit& t) {
   if (!t.settings.MousePresent) return;
   while (TakeMousePress(t)) {
   }
+  TakeMouseWheel(t);
   t.MouseEvent = {};
 }
 
@@ -54,6 +57,7 @@ void MousePosition(Toolkit& t, int& column, int& row) {
   pc::Regs r = Mouse(t, 3);
   column = r.cx / 8 + 1;
   row = r.dx / 8 + 1;
+  t.WheelPending += static_cast<int8_t>(r.bh());
 }
 
 void MoveMouse(Toolkit& t, int column, int row) {
@@ -79,6 +83,16 @@ bool TakeMousePress(Toolkit& t) {
   }
   t.MouseEvent.Column = static_cast<uint8_t>(r.cx / 8 + 1);
   t.MouseEvent.Row = static_cast<uint8_t>(r.dx / 8 + 1);
+  return true;
+}
+
+bool TakeMouseWheel(Toolkit& t) {
+  t.MouseEvent = {};
+  int column = 0, row = 0;
+  MousePosition(t, column, row);
+  if (t.WheelPending == 0) return false;
+  t.MouseEvent.Wheel = static_cast<int8_t>(std::clamp(t.WheelPending, -128, 127));
+  t.WheelPending = 0;
   return true;
 }
 
@@ -108,6 +122,7 @@ uint8_t ReaderKey(Toolkit& t) {
     }
     if (t.pc.KeyAvailable()) return t.pc.ReadKey();
     if (t.settings.MousePresent && t.settings.ClicksAsKeys && TakeMousePress(t)) return kClickKey;
+    if (t.settings.MousePresent && t.WheelAsKeys && TakeMouseWheel(t)) return kClickKey;
   }
 }
 

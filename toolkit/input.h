@@ -16,6 +16,9 @@ void MousePosition(Toolkit& t, int& column, int& row);
 void MoveMouse(Toolkit& t, int column, int row);
 void SetMouseWindow(Toolkit& t, int firstColumn, int lastColumn, int firstRow, int lastRow);
 bool TakeMousePress(Toolkit& t);
+// Takes the wheel's turn since the last take into MouseEvent.Wheel; false
+// when the wheel has not moved.
+bool TakeMouseWheel(Toolkit& t);
 uint8_t NextKey(Toolkit& t);
 uint8_t ReaderKey(Toolkit& t);
 

@@ -38,6 +38,7 @@ struct MouseEventRec {
   bool Right = false;
   uint8_t Row = 0;
   uint8_t Column = 0;
+  int8_t Wheel = 0;  // notches of a wheel turn taken as the click key; negative away from the user
 };
 
 // The command-line history: HistoryImage is byte for byte the file SKESP.KEY.
@@ -65,6 +66,10 @@ struct Toolkit {
   // ReaderKey; and the flag that keeps the pointer off the clock.
   std::string PendingKeys;
   bool ClockGuard = false;
+  // Set by the main loop alone while it waits: a wheel turn ends the wait as
+  // the click key with MouseEvent.Wheel set. Elsewhere the wheel does nothing.
+  bool WheelAsKeys = false;
+  int WheelPending = 0;  // notches the driver reported to MousePosition, not yet taken
   // Opaque slot for the program that owns this toolkit (the reader's state).
   void* owner = nullptr;
   // The toolkit's exit step: the chain link before it and the cursor shape to restore.

@@ -149,7 +149,7 @@ TEST(CrosslinkFollow, ThousandLevelsAtMost) {
   EXPECT_TRUE(m.host().ScriptDone());
 }
 
-TEST(CrosslinkFollow, WithoutAMouseNoLinkIsFollowed) {
+TEST(CrosslinkFollow, WithoutAMouseCtrlGFollowsNoLink) {
   pc::MachineSetup setup;
   setup.mouse = false;
   ViewMachine m(setup);

@@ -243,7 +243,7 @@ TEST(StartupFlow, EndsWithItsMessage) {
       {"no index", "\xFEother\xFE\r\nx\r\n", {}, "Crosslink \"index\" not found in "},
       {"no header", "just text\r\n", {}, "Incorrect file format of "},
       {"no mouse", ExampleData(), noMouse,
-       "Mouse not found! Access is restricted to main index without the rodent!"},
+       "Mouse not found! Select a crosslink with Tab, follow it with Enter."},
   };
   for (auto& c : cases) {
     sim::SimPc sim(c.setup);

@@ -62,6 +62,7 @@ class ViewMachine {
   const Snapshot& last() { return host().screens.back(); }
 
   void WriteMagazine(const std::string& bytes) { sim_.WriteFile("EKLA.DAT", bytes); }
+  void WriteFile(const std::string& name, const std::string& bytes) { sim_.WriteFile(name, bytes); }
   int Run() { return sim_.Run(&ReaderMain); }
   // Keys of the main loop.
   ViewMachine& Ext(uint8_t scan, int times = 1) {

@@ -56,6 +56,11 @@ SimHost& SimHost::Click(int column, int row, int button) {
   return *this;
 }
 
+SimHost& SimHost::Wheel(int notches) {
+  const int n = notches < 0 ? -notches : notches;
+  return Add({Kind::kWheel, static_cast<uint8_t>(notches < 0), static_cast<uint8_t>(n)});
+}
+
 SimHost& SimHost::Wait(uint32_t ticks) {
   nextWait_ += ticks;
   return *this;
@@ -87,6 +92,9 @@ void SimHost::Deliver(Pc& pc, const Event& e) {
       break;
     case Kind::kRelease:
       pc.HostMouseButton(e.a, false);
+      break;
+    case Kind::kWheel:
+      pc.HostMouseWheel(e.a ? -e.b : e.b);
       break;
   }
 }

@@ -36,6 +36,7 @@ class SimHost : public Host {
   SimHost& Press(int button);            // 0 left, 1 right, at the pointer
   SimHost& Release(int button);
   SimHost& Click(int column, int row, int button = 0);  // move, press, release
+  SimHost& Wheel(int notches);                          // negative: away from the user
   SimHost& Wait(uint32_t ticks);  // the next event comes this many ticks later
   SimHost& TypeAhead(bool on = true);
   bool ScriptDone() const { return events_.empty(); }
@@ -78,7 +79,7 @@ class SimHost : public Host {
   int idleLimit = 2000;
 
  private:
-  enum class Kind { kKey, kMove, kPress, kRelease };
+  enum class Kind { kKey, kMove, kPress, kRelease, kWheel };
   struct Event {
     Kind kind;
     uint8_t a = 0, b = 0;

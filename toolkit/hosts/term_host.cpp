@@ -249,7 +249,9 @@ void TermHost::DeliverMouse(Pc& pc, const term::MouseReport& m) {
   using Kind = term::MouseReport::Kind;
   // The terminal's left and right buttons are the driver's buttons 0 and 1.
   int button = m.button == 0 ? 0 : m.button == 2 ? 1 : -1;
-  if (m.kind == Kind::kPress && button >= 0) {
+  if (m.kind == Kind::kWheel) {
+    pc.HostMouseWheel(m.button == 0 ? -1 : 1);
+  } else if (m.kind == Kind::kPress && button >= 0) {
     pc.HostMouseButton(button, true);
   } else if (m.kind == Kind::kRelease) {
     for (int b = 0; b < 2; ++b) {

@@ -35,6 +35,7 @@ void Pc::MouseDriverCall(Regs& r) {
       m.presses = {};
       m.lastX = {};
       m.lastY = {};
+      m.wheel = 0;
       r.ax = 0xFFFF;
       r.bx = 2;
       break;
@@ -47,7 +48,10 @@ void Pc::MouseDriverCall(Regs& r) {
       screenDirty = true;
       break;
     case 3:
+      // BH: the wheel's notches since the last call, as wheel drivers give them.
       r.bx = m.buttons;
+      r.set_bh(static_cast<uint8_t>(static_cast<int8_t>(std::clamp(m.wheel, -128, 127))));
+      m.wheel = 0;
       r.cx = m.x;
       r.dx = m.y;
       break;
@@ -87,6 +91,11 @@ void Pc::HostMouseMove(int x, int y) {
   mouse.y = y;
   Clamp(mouse);
   screenDirty = true;
+}
+
+void Pc::HostMouseWheel(int notches) {
+  if (!mouse.installed) return;
+  mouse.wheel = std::clamp(mouse.wheel + notches, -128, 127);
 }
 
 void Pc::HostMouseButton(int button, bool down) {

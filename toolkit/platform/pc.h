@@ -124,6 +124,7 @@ struct MouseDriver {
   std::array<int, 2> presses{};  // per button: 0 left, 1 right
   std::array<int, 2> lastX{}, lastY{};
   uint8_t buttons = 0;  // bit 0 left down, bit 1 right down
+  int wheel = 0;        // notches since function 3 last answered; negative away from the user
 };
 
 struct OpenFile {
@@ -214,6 +215,8 @@ class Pc {
   void HostMouseMove(int x, int y);
   // Host side: a button went down (0 left, 1 right) or up at the pointer.
   void HostMouseButton(int button, bool down);
+  // Host side: the wheel turned by notches (negative: away from the user).
+  void HostMouseWheel(int notches);
   bool MousePointerShown() const { return mouse.installed && mouse.visible == 0; }
 
   // --- DOS --------------------------------------------------------------
