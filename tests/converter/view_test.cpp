@@ -14,6 +14,12 @@ std::string Lines(int from, int to) {
   return s;
 }
 
+std::string LfLines(int from, int to) {
+  std::string s;
+  for (int i = from; i <= to; ++i) s += "line " + std::to_string(i) + "\n";
+  return s;
+}
+
 // A machine started as README!.EXE with `text` behind its image, given `keys`
 // key presses; the run must end having taken exactly those keys.
 struct Viewer {
@@ -46,7 +52,12 @@ TEST(ShowText, PagesOf23LinesWithAWaitAfterEachAndAtTheEnd) {
       {"46 lines", Lines(1, 46), 2, Lines(1, 46)},
       {"no final CR LF", "a\r\nlast", 1, "a\r\nlast\r\n"},
       {"ends in CR alone", "a\r\nlast\r", 1, "a\r\nlast\r\n"},
-      {"the byte after CR is dropped", "a\rXb\r\n", 1, "a\r\nb\r\n"},
+      {"only an LF after CR is dropped", "a\rXb\r\n", 1, "a\r\nXb\r\n"},
+      {"CR alone ends a line", "a\rb\rc", 1, "a\r\nb\r\nc\r\n"},
+      {"LF alone ends a line", "a\nb\r\n", 1, "a\r\nb\r\n"},
+      {"LF then CR are two line ends", "a\n\rb", 1, "a\r\n\r\nb\r\n"},
+      {"24 lines ending in LF", LfLines(1, 24), 2, Lines(1, 24)},
+      {"a line of 78, then LF", l78 + "\nz", 1, l78 + "\r\nz\r\n"},
       {"empty lines", "\r\n\r\n", 1, "\r\n\r\n"},
       {"a line of 78", l78 + "\r\nz", 1, l78 + "\r\nz\r\n"},
       {"a longer line is split", l200 + "\r\n", 1,
@@ -54,7 +65,6 @@ TEST(ShowText, PagesOf23LinesWithAWaitAfterEachAndAtTheEnd) {
       {"a split line counts its screen lines", Lines(1, 22) + l200, 2,
        Lines(1, 22) + std::string(78, 'a') + "\r\n" + std::string(78, 'b') + "\r\ncc\r\n"},
       {"79 characters, then CR", l78 + "y\r\n", 1, l78 + "\r\ny\r\n"},
-      {"LF alone is a character", "a\nb\r\n", 1, "a\nb\r\n"},
   };
   for (const PageCase& c : cases) {
     Viewer v(c.text);
@@ -73,8 +83,8 @@ TEST(ShowText, ScreenHoldsTheLastPage) {
 TEST(ShowText, ControlAndHighBytesPassAsTheyAre) {
   std::string all;
   for (int b = 0; b < 256; ++b)
-    if (b != 13) all.push_back(static_cast<char>(b));
-  // 255 bytes: four screen lines of at most 78.
+    if (b != 13 && b != 10) all.push_back(static_cast<char>(b));
+  // 254 bytes: four screen lines of at most 78.
   Viewer v(all);
   EXPECT_EQ(v.Run(1), 0);
   std::string want;
@@ -89,10 +99,10 @@ TEST(ShowText, ExtendedKeyEndsTwoWaits) {
   EXPECT_EQ(v.Out(), Lines(1, 24));
 }
 
-TEST(ShowText, EmptyTextStopsBeforeShowingAnything) {
+TEST(ShowText, EmptyTextShowsNothingAndWaitsOnce) {
   Viewer v("");
-  EXPECT_EQ(v.Run(0), 100);
-  EXPECT_EQ(v.Out(), "Runtime error 100 at read text\r\n");
+  EXPECT_EQ(v.Run(1), 0);
+  EXPECT_EQ(v.Out(), "");
 }
 
 TEST(ShowText, CtrlBreakAtAWaitEndsWith255) {
@@ -123,9 +133,14 @@ TEST(ShowText, ReadFailureStopsWithItsCode) {
     EXPECT_EQ(v.Run(0), c.status);
     EXPECT_EQ(v.Out(), c.shown);
   }
+}
+
+TEST(ShowText, ShortReadsLoseNothing) {
+  // The text is read to its end, however the reads come.
   Viewer v(Lines(1, 30));
-  v.m.host().FailFile(pc::FileOp::kRead, "README!.EXE", {0, 10}, 6);
-  EXPECT_EQ(v.Run(0), 100);
+  v.m.host().FailFile(pc::FileOp::kRead, "README!.EXE", {0, 10}, 6, 3);
+  EXPECT_EQ(v.Run(2), 0);
+  EXPECT_EQ(v.Out(), Lines(1, 30));
 }
 
 }  // namespace

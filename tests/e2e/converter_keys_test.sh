@@ -86,4 +86,18 @@ tmux_start "$WORK/v23" "$(report_after "'$VELLUMX' '$WORK/t23'")"
 expect_end "converter" 0
 tmux_screen | grep -q 'bitte warten\.\.\.ok' || fail "converter: no ok"
 
+# A text that is a FIFO no one writes: the converter waits for it, and Ctrl+C
+# ends the wait with ^C and 255, its spare file removed.
+mkdir -p vfifo && mkfifo vfifo/fifo
+tmux_stop
+tmux_start "$WORK/vfifo" "$(report_after "'$VELLUMX' fifo")"
+tmux_wait_for "bitte warten"
+for i in $(seq 100); do ls vfifo | grep -q 'README!\.\$' && break; sleep 0.1; done
+ls vfifo | grep -q 'README!\.\$' || fail "FIFO: no spare while waiting"
+tmux_keys C-c
+expect_end "FIFO wait" 255
+tmux_screen | grep -q 'warten\.\.\.^C$' || fail "FIFO wait: no ^C shown"
+ls vfifo | grep -q 'README!\.\$' && fail "FIFO wait: the spare was left"
+[ -e 'vfifo/README!.EXE' ] && fail "FIFO wait: README!.EXE was made"
+
 finish

@@ -2,6 +2,7 @@
 // DOS error codes, and the printer device "lpt1".
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ int DosCode(int e) {
       return kDiskFull;
     case EIO:
       return kDiskReadError;
+    case ETXTBSY:
+      return kSharingViolation;
     default:
       return kAccessDenied;
   }
@@ -216,11 +219,17 @@ int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle) {
   if (int e = FaultFor(static_cast<int>(FileOp::kOpen), host, nullptr)) return ioResult = e;
   if (IsDir(host)) return ioResult = kAccessDenied;
   int flags = access == kReadOnly ? O_RDONLY : access == kWriteOnly ? O_WRONLY : O_RDWR;
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  // Opening never waits (a FIFO without a writer would): a stream waits in Read,
+  // where Ctrl-Break can end the wait.
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ioResult = DosCode(errno);
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   OpenFile f;
   f.fd = fd;
   f.path = host;
+  f.stream = !regular;
   f.readable = access != kWriteOnly;
   f.writable = access != kReadOnly;
   int e = NewHandle(std::move(f), handle);
@@ -248,6 +257,54 @@ int Pc::Create(std::string_view path, uint16_t& handle) {
   return ioResult = e;
 }
 
+int Pc::CreateNew(std::string_view path, uint16_t& handle) {
+  ++workOps_;
+  handle = 0;
+  std::string host;
+  int err;
+  if (!ResolvePath(path, host, err, true)) return ioResult = err;
+  if (int e = FaultFor(static_cast<int>(FileOp::kCreate), host, nullptr)) return ioResult = e;
+  // O_EXCL refuses any name that is there, a link included, and never follows one.
+  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return ioResult = errno == EEXIST ? kFileExists : DosCode(errno);
+  OpenFile f;
+  f.fd = fd;
+  f.path = host;
+  f.readable = f.writable = true;
+  int e = NewHandle(std::move(f), handle);
+  if (e) {
+    ::close(fd);
+    ::unlink(host.c_str());
+  }
+  return ioResult = e;
+}
+
+void Pc::SetScratchFile(std::string_view path) {
+  std::string host;
+  int err;
+  if (path.empty() || !ResolvePath(path, host, err, false)) host.clear();
+  host_.ScratchFile(host);
+}
+
+// A stream has no size: a read takes what has come, waiting until something
+// has (or the writer has gone), and Ctrl-Break ends the wait.
+int Pc::ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got) {
+  for (;;) {
+    pollfd p{f.fd, POLLIN, 0};
+    if (::poll(&p, 1, 55) > 0) {
+      ssize_t n = ::read(f.fd, buf, count);
+      if (n >= 0) {
+        got = static_cast<uint32_t>(n);
+        return 0;
+      }
+      if (errno != EAGAIN && errno != EINTR) return errno == EISDIR ? kAccessDenied : DosCode(errno);
+    }
+    host_.Poll(*this, false);
+    Poll();
+    CheckBreak();
+  }
+}
+
 int Pc::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got) {
   ++workOps_;
   got = 0;
@@ -257,6 +314,7 @@ int Pc::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got) {
   if (f->device || !f->readable) return ioResult = kAccessDenied;
   if (int e = FaultFor(static_cast<int>(FileOp::kRead), f->path, &count)) return ioResult = e;
   auto* p = static_cast<uint8_t*>(buf);
+  if (f->stream && count > 0) return ioResult = ReadStream(*f, p, count, got);
   while (got < count) {
     ssize_t n = ::read(f->fd, p + got, count - got);
     if (n < 0) {

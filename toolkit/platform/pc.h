@@ -30,7 +30,9 @@ enum DosError : int {
   kInvalidHandle = 6,
   kInvalidDrive = 15,
   kNoMoreFiles = 18,
-  kDiskReadError = 30,  // a failed read that is not a short count
+  kDiskReadError = 30,     // a failed read that is not a short count
+  kSharingViolation = 32,  // the file is in use (a running program opened for writing)
+  kFileExists = 80,        // create new file: the name is taken
   kReadPastEnd = 100,   // run time: a read moved fewer bytes than asked
   kDiskFull = 101,      // run time: a write moved fewer bytes than asked
 };
@@ -132,6 +134,7 @@ struct OpenFile {
   uint16_t deviceInfo = 0;
   std::string path;
   bool readable = false, writable = false;
+  bool stream = false;  // a pipe, FIFO or device: read as it comes, to its end
 };
 
 class Pc {
@@ -228,6 +231,12 @@ class Pc {
   }
   int Open(std::string_view path, OpenAccess access, uint16_t& handle);
   int Create(std::string_view path, uint16_t& handle);
+  // Create new file: never over an existing name (kFileExists, also for a
+  // link, which is never followed).
+  int CreateNew(std::string_view path, uint16_t& handle);
+  // A file the program is writing and will itself delete or keep: should the
+  // process be ended from outside first, the host deletes it. "" for none.
+  void SetScratchFile(std::string_view path);
   int Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got);
   int Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put);
   int Seek(uint16_t handle, int64_t offset, SeekFrom from, uint32_t& pos);
@@ -294,6 +303,7 @@ class Pc {
   void DeliverTick();
   int FaultFor(int op, const std::string& path, uint32_t* count);
   int NewHandle(OpenFile f, uint16_t& handle);
+  int ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
   OpenFile* FileFor(uint16_t handle);
 
   Host& host_;
