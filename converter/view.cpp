@@ -4,6 +4,7 @@
 
 #include "converter/converter.h"
 #include "converter/image.h"
+#include "toolkit/platform/utf8.h"
 
 namespace vlx {
 namespace {
@@ -11,8 +12,10 @@ namespace {
 constexpr int kPageLines = 23;
 // The line buffer holds 79 bytes with the CR that ends a line; a longer line
 // goes on over further screen lines.
-constexpr size_t kLineWidth = 78;
+constexpr int kLineWidth = 78;
 constexpr uint32_t kBlock = 65536;
+// How much of the text decides whether it is UTF-8.
+constexpr size_t kJudged = 1 << 20;
 
 // The text behind the image, taken byte by byte but read from the file a block
 // at a time, up to the file's end.
@@ -49,12 +52,19 @@ struct TextSource {
     ++at;
     return b;
   }
+  // Up to `n` of the bytes ahead.
+  std::string_view Ahead(size_t n) {
+    Want(n);
+    return {reinterpret_cast<const char*>(buf.data()) + at, std::min(n, buf.size() - at)};
+  }
 };
 
-// One line of the text, or its next 78 characters when it is longer. A line
-// ends at CR LF, at LF alone and at CR alone.
-std::string NextLine(TextSource& src) {
+// One line of the text, or as much of it as fills 78 screen columns when it is
+// longer (a wide character never split). A line ends at CR LF, at LF alone and
+// at CR alone.
+std::string NextLine(TextSource& src, bool utf8) {
   std::string line;
+  int columns = 0;
   while (!src.AtEnd()) {
     const uint8_t b = src.Peek();
     if (b == '\r' || b == '\n') {
@@ -62,8 +72,12 @@ std::string NextLine(TextSource& src) {
       if (b == '\r' && !src.AtEnd() && src.Peek() == '\n') src.Next();
       break;
     }
-    if (line.size() == kLineWidth) break;
-    line.push_back(static_cast<char>(src.Next()));
+    const std::string_view ahead = src.Ahead(4);
+    const pc::ConsoleChar c = pc::NextConsoleChar(ahead, utf8);
+    if (columns + c.columns > kLineWidth) break;
+    columns += c.columns;
+    line.append(ahead.substr(0, c.length));
+    src.at += c.length;
   }
   return line;
 }
@@ -80,9 +94,16 @@ void ShowText(pc::Pc& pc) {
     pc.RunError(e, "seek text");
   }
 
+  // A text is UTF-8 or code page 437 as a whole, judged once by its head.
+  const std::string_view head = src.Ahead(kJudged);
+  const bool utf8 = pc::IsUtf8Text(head, head.size() < kJudged);
+  pc.console.utf8 = utf8;
+
   // An empty text is a text too: no line, then the wait after its last page.
   for (;;) {
-    for (int count = 0; count < kPageLines && !src.AtEnd(); ++count) WriteLine(pc, NextLine(src));
+    for (int count = 0; count < kPageLines && !src.AtEnd(); ++count) {
+      WriteLine(pc, NextLine(src, utf8));
+    }
     pc.ReadKey();
     if (src.AtEnd()) {
       pc.Close(src.handle);

@@ -84,12 +84,14 @@ TEST(ShowText, ControlAndHighBytesPassAsTheyAre) {
   std::string all;
   for (int b = 0; b < 256; ++b)
     if (b != 13 && b != 10) all.push_back(static_cast<char>(b));
-  // 254 bytes: four screen lines of at most 78.
+  // 254 bytes, a code page 437 text: screen lines of at most 78 columns, where
+  // BEL and BS take none.
   Viewer v(all);
   EXPECT_EQ(v.Run(1), 0);
-  std::string want;
-  for (size_t i = 0; i < all.size(); i += 78) want += all.substr(i, 78) + "\r\n";
+  const std::string want = all.substr(0, 80) + "\r\n" + all.substr(80, 78) + "\r\n" +
+                           all.substr(158, 78) + "\r\n" + all.substr(236) + "\r\n";
   EXPECT_EQ(v.Out(), want);
+  EXPECT_FALSE(v.m.pc().console.utf8);
 }
 
 TEST(ShowText, ExtendedKeyEndsTwoWaits) {
@@ -141,6 +143,57 @@ TEST(ShowText, ShortReadsLoseNothing) {
   v.m.host().FailFile(pc::FileOp::kRead, "README!.EXE", {0, 10}, 6, 3);
   EXPECT_EQ(v.Run(2), 0);
   EXPECT_EQ(v.Out(), Lines(1, 30));
+}
+
+std::string Times(int n, const std::string& s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(ShowText, LinesCountScreenColumnsNotBytes) {
+  const std::string e = "\xC3\xA9", han = "\xE6\xBC\xA2", acute = "\xCC\x81";
+  const struct {
+    const char* what;
+    std::string text;
+    bool utf8;
+    std::string shown;
+  } cases[] = {
+      {"100 two-byte characters", Times(100, e) + "\n", true,
+       Times(78, e) + "\r\n" + Times(22, e) + "\r\n"},
+      {"a wide character is never split", "a" + Times(40, han), true,
+       "a" + Times(38, han) + "\r\n" + Times(2, han) + "\r\n"},
+      {"39 wide characters fill a line", Times(39, han) + "\r\nz", true,
+       Times(39, han) + "\r\nz\r\n"},
+      {"a combining mark stays with its letter", std::string(78, 'e') + acute + "x", true,
+       std::string(78, 'e') + acute + "\r\nx\r\n"},
+      {"code page 437 counts bytes", std::string(79, '\xCD'), false,
+       std::string(78, '\xCD') + "\r\n\xCD\r\n"},
+  };
+  for (const auto& c : cases) {
+    Viewer v(c.text);
+    EXPECT_EQ(v.Run(1), 0) << c.what;
+    EXPECT_EQ(v.Out(), c.shown) << c.what;
+    EXPECT_EQ(v.m.pc().console.utf8, c.utf8) << c.what;
+  }
+}
+
+TEST(ShowText, ScreenMemoryHoldsAUtf8TextAsCodePage437) {
+  Viewer v("\xC3\xA9t\xC3\xA9 \xE6\xBC\xA2!\r\n");
+  EXPECT_EQ(v.Run(1), 0);
+  EXPECT_EQ(v.m.RowUtf8(1).substr(0, 10), "\u00E9t\u00E9 ? ! ");
+}
+
+TEST(ShowText, AStrayByteBehindTheJudgedHeadShowsAsItsGlyph) {
+  // The first megabyte decides; a later stray byte does not undo the decision.
+  std::string text;
+  while (text.size() < (1u << 20)) text += "\xC3\xA9" + std::string(76, 'x') + "\r\n";
+  text += "\xFF\xC3\xA9\r\n";
+  Viewer v(text);
+  const int pages = static_cast<int>((text.size() / 80 + 1 + 22) / 23);
+  EXPECT_EQ(v.Run(pages), 0);
+  EXPECT_TRUE(v.m.pc().console.utf8);
+  EXPECT_EQ(v.Out().substr(v.Out().size() - 5), "\xFF\xC3\xA9\r\n");
 }
 
 }  // namespace

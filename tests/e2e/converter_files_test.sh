@@ -44,8 +44,14 @@ printf 'a\r\nlast\r' >t2; printf 'a\r\nlast\r\n' >w2
 view_case "CR at the end" t2 w2
 # Bytes 0-12, 14-31 and 128-255 in lines of at most 78.
 printf '\000\001\002\003\007\010\011\012\033\037 \200\201\260\333\376\377\r\n' >t3
-printf '\000\001\002\003\007\010\011\r\n\033\037 \200\201\260\333\376\377\r\n' >w3
+# Every byte but BEL, BS, CR and LF is its code page 437 glyph, as UTF-8.
+printf ' \342\230\272\342\230\273\342\231\245\007\010\342\227\213\r\n' >w3
+printf '\342\206\220\342\226\274 \303\207\303\274\342\226\221\342\226\210\342\226\240\302\240\r\n' >>w3
 view_case "control and high bytes" t3 w3
+# A UTF-8 text shows its characters.
+printf '\303\251t\303\251 \346\274\242\345\255\227 \360\237\230\200\n' >t6
+printf '\303\251t\303\251 \346\274\242\345\255\227 \360\237\230\200\r\n' >w6
+view_case "UTF-8 text" t6 w6
 # Linux and old Mac line ends: LF alone and CR alone end a line too.
 printf 'first\nsecond\n\nlast' >t4; printf 'first\r\nsecond\r\n\r\nlast\r\n' >w4
 view_case "LF line ends" t4 w4

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <thread>
 
+#include "toolkit/hosts/line_output.h"
+
 namespace pc {
 namespace {
 
@@ -173,6 +175,8 @@ void LineHost::ConsoleOut(std::string_view bytes) {
     g_interrupt = 0;
     pc_->PushKey({3, 0x46});
   }
+  const std::string shown = TerminalText(bytes, pc_ != nullptr && pc_->console.utf8);
+  bytes = shown;
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

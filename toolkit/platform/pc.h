@@ -115,6 +115,7 @@ struct Console {
   bool checkBreak = true;  // Ctrl-Break at output or key wait writes ^C and ends with 255
   bool checkSnow = false;  // wait for retrace before each cell (no effect on a modern host)
   bool lastMode7 = false;
+  bool utf8 = false;  // the text written is UTF-8 (a Linux text), not code page 437
 };
 
 // The mouse driver (interrupt 0x33) state, in pixels, 8 to a cell.
