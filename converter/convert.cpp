@@ -35,6 +35,7 @@ void DropOutput(void* ctx) {
   c.imageOpen = c.textOpen = c.outOpen = false;
   if (!c.temp.empty()) pc.Delete(c.temp);
   c.temp.clear();
+  pc.SetScratchFile("");
   pc.exitProc = c.saved;
 }
 
@@ -42,16 +43,20 @@ void Check(Conversion& c, int code, std::string_view where) {
   if (code != 0) c.pc->RunError(code, where);
 }
 
-// A name beside README!.EXE that no file has yet.
-std::string SpareName(pc::Pc& pc) {
-  for (int i = 0; i < 100; ++i) {
-    std::string name = "README!.$" + std::to_string(i / 10) + std::to_string(i % 10);
-    uint16_t h = 0;
-    int e = pc.Open(name, pc::kReadOnly, h);
-    if (e == pc::kFileNotFound) return name;
-    if (e == pc::kOk) pc.Close(h);
+// Creates the spare file beside README!.EXE under the first name that no file
+// (nor link) has: README!.$00 to README!.$99, then README!.$100 and on.
+void CreateSpare(Conversion& c) {
+  pc::Pc& pc = *c.pc;
+  for (unsigned i = 0;; ++i) {
+    std::string name = "README!.$" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    const int e = pc.CreateNew(name, c.out);
+    if (e == pc::kFileExists) continue;
+    Check(c, e, "create output");
+    c.temp = name;
+    c.outOpen = true;
+    pc.SetScratchFile(name);
+    return;
   }
-  return "README!.$$$";
 }
 
 // Copies `count` bytes from the current position of `from` to the output.
@@ -71,6 +76,35 @@ void CopyBlocks(Conversion& c, uint16_t from, uint32_t count, std::string_view r
     count -= n;
   }
   pc.heap.Release(mark);
+}
+
+// Copies `from` to the output up to its end, whatever its size and kind: a
+// pipe or a file whose size the system does not report moves whole too.
+void CopyToEnd(Conversion& c, uint16_t from, std::string_view readWhere) {
+  pc::Pc& pc = *c.pc;
+  const pc::Heap::Mark mark = pc.heap.TakeMark();
+  auto* block = static_cast<uint8_t*>(pc.heap.Alloc(kBlockSize));
+  if (block == nullptr) pc.RunError(203, "alloc");
+  for (;;) {
+    uint32_t got = 0, put = 0;
+    Check(c, pc.Read(from, block, kBlockSize, got), readWhere);
+    if (got == 0) break;
+    Check(c, pc.Write(c.out, block, got, put), "write output");
+    if (put != got) pc.RunError(pc::kDiskFull, "write output");
+  }
+  pc.heap.Release(mark);
+}
+
+// An earlier README!.EXE that the user may not write is not replaced. One that
+// is running (a busy text file) may be: the rename leaves the running copy alone.
+void CheckOutputWritable(Conversion& c) {
+  pc::Pc& pc = *c.pc;
+  uint16_t h = 0;
+  const int e = pc.Open(kOutputName, pc::kReadWrite, h);
+  if (e == pc::kOk) pc.Close(h);
+  if (e != pc::kOk && e != pc::kFileNotFound && e != pc::kSharingViolation) {
+    c.pc->RunError(e, "check output");
+  }
 }
 
 }  // namespace
@@ -97,29 +131,27 @@ void ConvertText(pc::Pc& pc) {
   Check(c, ReadImageSize(pc, c.image, imageSize), "program image");
   Check(c, pc.Seek(c.image, 0, pc::SeekFrom::kStart, pos), "seek program");
 
-  const std::string temp = SpareName(pc);
-  Check(c, pc.Create(temp, c.out), "create output");
-  c.temp = temp;
-  c.outOpen = true;
+  // The text is opened first, so that no spare file is there to be taken for it.
+  // Read-only: the text is only read, and a write-protected text converts too.
+  Check(c, pc.Open(pc.args[0], pc::kReadOnly, c.text), "open text");
+  c.textOpen = true;
 
+  CreateSpare(c);
   CopyBlocks(c, c.image, imageSize, "read program");
   Check(c, pc.Close(c.image), "close program");
   c.imageOpen = false;
 
-  // Read-only: the text is only read, and a write-protected text converts too.
-  Check(c, pc.Open(pc.args[0], pc::kReadOnly, c.text), "open text");
-  c.textOpen = true;
-  uint32_t textSize = 0;
-  Check(c, pc.FileSize(c.text, textSize), "size text");
-  CopyBlocks(c, c.text, textSize, "read text");
+  CopyToEnd(c, c.text, "read text");
   Check(c, pc.Close(c.text), "close text");
   c.textOpen = false;
   c.outOpen = false;
   Check(c, pc.Close(c.out), "close output");
 
   Check(c, CopyExecuteBits(pc, pc.ownPath, c.temp), "mode output");
+  CheckOutputWritable(c);
   Check(c, pc.Rename(c.temp, kOutputName), "rename output");
   c.temp.clear();
+  pc.SetScratchFile("");
   pc.exitProc = c.saved;
 
   WriteLine(pc, "ok");

@@ -90,7 +90,7 @@ void HistorySave(Toolkit& t) {
     spare = folder + name;
     created = pc.CreateNew(spare, handle) == 0;
     // Only a name in use is worth another try.
-    if (!created && pc.ioResult != pc::kAccessDenied) break;
+    if (!created && pc.ioResult != pc::kFileExists) break;
   }
   pc.ioResult = 0;
   if (!created) return;

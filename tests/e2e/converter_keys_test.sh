@@ -86,4 +86,45 @@ tmux_start "$WORK/v23" "$(report_after "'$VELLUMX' '$WORK/t23'")"
 expect_end "converter" 0
 tmux_screen | grep -q 'bitte warten\.\.\.ok' || fail "converter: no ok"
 
+# What a text holds never reaches the terminal as a control sequence: a title
+# request and a colour change show as the escape byte's glyph and text. Code
+# page 437 box lines and a UTF-8 text show as their characters.
+u8() { printf '%b' "$1"; }  # UTF-8 from octal escapes, whatever the locale
+ESCG=$(u8 '\342\206\220')  # the glyph of ESC
+printf '\033]2;owned\007title\r\n\033[31mred\033[0m\r\n' >tesc && make_viewer vesc tesc
+start_viewer vesc
+tmux_wait_for "mred"
+title=$(tmux -L "$SOCK" display -p -t t '#{pane_title}')
+[ "$title" = owned ] && fail "escape sequence: the text set the pane's title"
+tmux_screen | grep -qF "${ESCG}]2;owned" || fail "escape sequence: no glyph for ESC"
+tmux_screen | grep -qF "${ESCG}[31mred${ESCG}[0m" || fail "escape sequence: colour not shown as text"
+tmux_keys q
+expect_end "escape sequence" 0
+printf '\311\315\273\r\n\272\202t\202\272\r\n\310\315\274\r\n' >tbox && make_viewer vbox tbox
+start_viewer vbox
+tmux_wait_for "^$(u8 '\342\225\232\342\225\220\342\225\235')"
+tmux_screen | grep -qx "$(u8 '\342\225\224\342\225\220\342\225\227')" || fail "box: top line"
+tmux_screen | grep -qx "$(u8 '\342\225\221\303\251t\303\251\342\225\221')" || fail "box: accented letters"
+tmux_keys q
+expect_end "box" 0
+printf '\303\251t\303\251 \342\202\254 \346\274\242\345\255\227\n' >tutf && make_viewer vutf tutf
+start_viewer vutf
+tmux_wait_for "^$(u8 '\303\251t\303\251 \342\202\254 \346\274\242\345\255\227')"
+tmux_keys q
+expect_end "UTF-8" 0
+
+# A text that is a FIFO no one writes: the converter waits for it, and Ctrl+C
+# ends the wait with ^C and 255, its spare file removed.
+mkdir -p vfifo && mkfifo vfifo/fifo
+tmux_stop
+tmux_start "$WORK/vfifo" "$(report_after "'$VELLUMX' fifo")"
+tmux_wait_for "bitte warten"
+for i in $(seq 100); do ls vfifo | grep -q 'README!\.\$' && break; sleep 0.1; done
+ls vfifo | grep -q 'README!\.\$' || fail "FIFO: no spare while waiting"
+tmux_keys C-c
+expect_end "FIFO wait" 255
+tmux_screen | grep -q 'warten\.\.\.^C$' || fail "FIFO wait: no ^C shown"
+ls vfifo | grep -q 'README!\.\$' && fail "FIFO wait: the spare was left"
+[ -e 'vfifo/README!.EXE' ] && fail "FIFO wait: README!.EXE was made"
+
 finish

@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <thread>
+
+#include "toolkit/hosts/line_output.h"
 
 namespace pc {
 namespace {
@@ -17,10 +20,14 @@ namespace {
 // of the process is known here for them alone.
 LineHost* g_host = nullptr;
 volatile sig_atomic_t g_interrupt = 0;
+// The file a signal that ends the program deletes: the program's unfinished
+// output, which no exit step will get to remove.
+char g_scratch[4096] = "";
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT};
 
 void OnFatal(int sig) {
+  if (g_scratch[0] != '\0') ::unlink(g_scratch);
   if (g_host != nullptr) g_host->RestoreTerminal();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -48,12 +55,16 @@ LineHost::LineHost() {
   g_host = this;
   for (int sig : kFatalSignals) ::signal(sig, OnFatal);
   ::signal(SIGINT, OnInterrupt);
+  // A file-size limit is a write that fails (a full disk), not the end of the program.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 LineHost::~LineHost() {
   RestoreTerminal();
   for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
   ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGXFSZ, SIG_DFL);
+  g_scratch[0] = '\0';
   g_host = nullptr;
   if (tty_) ::close(fd_);
 }
@@ -86,18 +97,34 @@ uint32_t LineHost::Ticks() {
   return static_cast<uint32_t>(day * kTicksPerDay / 86400000ull) % kTicksPerDay;
 }
 
-void LineHost::ReadInput(int waitMs) {
-  if (ended_) return;
+void LineHost::ScratchFile(const std::string& hostPath) {
+  // The signals that read the name never see half of it.
+  sigset_t fatal, old;
+  sigemptyset(&fatal);
+  for (int sig : kFatalSignals) sigaddset(&fatal, sig);
+  ::sigprocmask(SIG_BLOCK, &fatal, &old);
+  if (hostPath.size() < sizeof g_scratch) {
+    std::memcpy(g_scratch, hostPath.c_str(), hostPath.size() + 1);
+  } else {
+    g_scratch[0] = '\0';
+  }
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Returns whether bytes were read.
+bool LineHost::ReadInput(int waitMs) {
+  if (ended_) return false;
   pollfd p{fd_, POLLIN, 0};
-  if (::poll(&p, 1, waitMs) <= 0) return;
+  if (::poll(&p, 1, waitMs) <= 0) return false;
   uint8_t buf[256];
   const ssize_t n = ::read(fd_, buf, sizeof buf);
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
     if (!tty_) ended_ = true;
-    return;
+    return false;
   }
   const uint64_t now = NowMs();
   for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i], now, input_);
+  return n > 0;
 }
 
 // Hands decoded keys (and an outside interrupt) to the keyboard buffer.
@@ -123,9 +150,19 @@ void LineHost::Poll(Pc& pc, bool mayBlock) {
       uint64_t now = NowMs(), due = decoder_.Deadline();
       wait = due > now ? static_cast<int>(due - now) : 0;
     }
+    // Input that gave no key (a stream of NUL bytes, say) is always ready:
+    // the wait passes before it is read again, so that waiting never spins.
+    if (fruitless_) {
+      ::poll(nullptr, 0, wait);
+      wait = 0;
+    }
   }
-  ReadInput(wait);
+  // Standard input is read for keys only while the program waits for one:
+  // it may be the text the converter is reading.
+  const size_t before = pc.KeysWaiting();
+  const bool read = (tty_ || mayBlock) && ReadInput(wait);
   Hand(pc);
+  fruitless_ = read && pc.KeysWaiting() == before;
   if (ended_ && mayBlock && pc.KeysWaiting() == 0) pc.PushKey(term::KeyOfByte(13));
 }
 
@@ -138,6 +175,8 @@ void LineHost::ConsoleOut(std::string_view bytes) {
     g_interrupt = 0;
     pc_->PushKey({3, 0x46});
   }
+  const std::string shown = TerminalText(bytes, pc_ != nullptr && pc_->console.utf8);
+  bytes = shown;
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

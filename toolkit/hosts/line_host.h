@@ -8,6 +8,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,7 @@ class LineHost : public Host {
   void ConsoleOut(std::string_view bytes) override;
   uint8_t PrinterStatus() override { return kPrinterTimeout | kPrinterIoError; }
   int PrinterWrite(std::string_view) override { return 10; }  // write fault
+  void ScratchFile(const std::string& hostPath) override;
 
   // The PC this host serves, so that an interrupt taken while the program only
   // writes reaches it as Ctrl-Break.
@@ -39,14 +41,15 @@ class LineHost : public Host {
 
  private:
   void EnterRawMode();
-  void ReadInput(int waitMs);
+  bool ReadInput(int waitMs);
   void Hand(Pc& pc);
 
   Pc* pc_ = nullptr;
   int fd_ = -1;  // the terminal, or standard input
   bool tty_ = false;
   bool raw_ = false;
-  bool ended_ = false;  // standard input has ended
+  bool ended_ = false;      // standard input has ended
+  bool fruitless_ = false;  // the last input read gave no key
   termios saved_{};
   term::KeyDecoder decoder_;
   std::vector<term::TermInput> input_;

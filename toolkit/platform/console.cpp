@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/platform/cp437.h"
 #include "toolkit/platform/host.h"
 #include "toolkit/platform/pc.h"
+#include "toolkit/platform/utf8.h"
 
 namespace pc {
 
@@ -20,8 +22,28 @@ void Pc::ScrollUp(int left, int top, int right, int bottom, uint8_t attr) {
   screenDirty = true;
 }
 
-void Pc::ConsoleWrite(std::string_view bytes) {
-  host_.ConsoleOut(bytes);
+namespace {
+
+// Screen cells for a UTF-8 text: a character's code page 437 byte where it
+// has one, else '?', in as many cells as it takes columns.
+std::string CellsOfUtf8(std::string_view bytes) {
+  std::string cells;
+  while (!bytes.empty()) {
+    const ConsoleChar c = NextConsoleChar(bytes, true);
+    const int cp = c.acts ? static_cast<uint8_t>(bytes[0]) : UnicodeToCp437(c.shown);
+    if (c.acts || c.columns > 0) cells += static_cast<char>(cp >= 0 ? cp : '?');
+    if (c.columns == 2) cells += ' ';
+    bytes.remove_prefix(c.length);
+  }
+  return cells;
+}
+
+}  // namespace
+
+void Pc::ConsoleWrite(std::string_view text) {
+  host_.ConsoleOut(text);
+  const std::string cells = console.utf8 ? CellsOfUtf8(text) : std::string();
+  const std::string_view bytes = console.utf8 ? std::string_view(cells) : text;
   int col0, row0;
   CursorPosBios(col0, row0);
   Console& c = console;

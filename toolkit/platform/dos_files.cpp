@@ -2,6 +2,7 @@
 // DOS error codes, and the printer device "lpt1".
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ int DosCode(int e) {
       return kDiskFull;
     case EIO:
       return kDiskReadError;
+    case ETXTBSY:
+      return kSharingViolation;
     default:
       return kAccessDenied;
   }
@@ -77,14 +80,6 @@ bool FindBlind(const std::string& dir, const std::string& name, std::string& fou
   }
   ::closedir(d);
   return any;
-}
-
-// A regular file's reads never wait, so the descriptor goes back to blocking.
-bool RegularAndBlocking(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  int fl = ::fcntl(fd, F_GETFL);
-  return fl >= 0 && ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0;
 }
 
 // Sizes are 32-bit: a larger file shows the largest size rather than a wrapped one.
@@ -234,15 +229,22 @@ int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle, bool re
   if (int e = FaultFor(static_cast<int>(FileOp::kOpen), host, nullptr)) return ioResult = e;
   if (IsDir(host)) return ioResult = kAccessDenied;
   int flags = access == kReadOnly ? O_RDONLY : access == kWriteOnly ? O_WRONLY : O_RDWR;
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0));
+  // Opening never waits (a FIFO without a writer would): a stream waits in Read,
+  // where Ctrl-Break can end the wait. A caller that wants a regular file
+  // refuses anything else as a missing file.
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return ioResult = DosCode(errno);
-  if (regularOnly && !RegularAndBlocking(fd)) {
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regularOnly && !regular) {
     ::close(fd);
     return ioResult = kFileNotFound;
   }
+  if (regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   OpenFile f;
   f.fd = fd;
   f.path = host;
+  f.stream = !regular;
   f.readable = access != kWriteOnly;
   f.writable = access != kReadOnly;
   int e = NewHandle(std::move(f), handle);
@@ -278,8 +280,9 @@ int Pc::CreateNew(std::string_view path, uint16_t& handle) {
   int err;
   if (!ResolvePath(path, host, err, true)) return ioResult = err;
   if (int e = FaultFor(static_cast<int>(FileOp::kCreate), host, nullptr)) return ioResult = e;
+  // O_EXCL refuses any name that is there, a link included, and never follows one.
   int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return ioResult = (errno == EEXIST ? kAccessDenied : DosCode(errno));
+  if (fd < 0) return ioResult = errno == EEXIST ? kFileExists : DosCode(errno);
   OpenFile f;
   f.fd = fd;
   f.path = host;
@@ -292,6 +295,32 @@ int Pc::CreateNew(std::string_view path, uint16_t& handle) {
   return ioResult = e;
 }
 
+void Pc::SetScratchFile(std::string_view path) {
+  std::string host;
+  int err;
+  if (path.empty() || !ResolvePath(path, host, err, false)) host.clear();
+  host_.ScratchFile(host);
+}
+
+// A stream has no size: a read takes what has come, waiting until something
+// has (or the writer has gone), and Ctrl-Break ends the wait.
+int Pc::ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got) {
+  for (;;) {
+    pollfd p{f.fd, POLLIN, 0};
+    if (::poll(&p, 1, 55) > 0) {
+      ssize_t n = ::read(f.fd, buf, count);
+      if (n >= 0) {
+        got = static_cast<uint32_t>(n);
+        return 0;
+      }
+      if (errno != EAGAIN && errno != EINTR) return errno == EISDIR ? kAccessDenied : DosCode(errno);
+    }
+    host_.Poll(*this, false);
+    Poll();
+    CheckBreak();
+  }
+}
+
 int Pc::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got) {
   ++workOps_;
   got = 0;
@@ -301,6 +330,7 @@ int Pc::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got) {
   if (f->device || !f->readable) return ioResult = kAccessDenied;
   if (int e = FaultFor(static_cast<int>(FileOp::kRead), f->path, &count)) return ioResult = e;
   auto* p = static_cast<uint8_t*>(buf);
+  if (f->stream && count > 0) return ioResult = ReadStream(*f, p, count, got);
   while (got < count) {
     ssize_t n = ::read(f->fd, p + got, count - got);
     if (n < 0) {

@@ -58,6 +58,8 @@ class Host {
   // The device "lpt1" was closed: the job is complete.
   virtual int PrinterEndJob() { return 0; }
   virtual FileFault Fault(FileOp, const std::string& /*hostPath*/) { return {}; }
+  // The host file to delete should the process be ended by a signal ("" for none).
+  virtual void ScratchFile(const std::string& /*hostPath*/) {}
   // Heap capacity for the run.
   virtual size_t HeapCapacity() { return Heap::kDefaultCapacity; }
 };

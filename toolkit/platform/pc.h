@@ -30,7 +30,9 @@ enum DosError : int {
   kInvalidHandle = 6,
   kInvalidDrive = 15,
   kNoMoreFiles = 18,
-  kDiskReadError = 30,  // a failed read that is not a short count
+  kDiskReadError = 30,     // a failed read that is not a short count
+  kSharingViolation = 32,  // the file is in use (a running program opened for writing)
+  kFileExists = 80,        // create new file: the name is taken
   kReadPastEnd = 100,   // run time: a read moved fewer bytes than asked
   kDiskFull = 101,      // run time: a write moved fewer bytes than asked
 };
@@ -113,6 +115,7 @@ struct Console {
   bool checkBreak = true;  // Ctrl-Break at output or key wait writes ^C and ends with 255
   bool checkSnow = false;  // wait for retrace before each cell (no effect on a modern host)
   bool lastMode7 = false;
+  bool utf8 = false;  // the text written is UTF-8 (a Linux text), not code page 437
 };
 
 // The mouse driver (interrupt 0x33) state, in pixels, 8 to a cell.
@@ -133,6 +136,7 @@ struct OpenFile {
   uint16_t deviceInfo = 0;
   std::string path;
   bool readable = false, writable = false;
+  bool stream = false;  // a pipe, FIFO or device: read as it comes, to its end
 };
 
 class Pc {
@@ -233,9 +237,12 @@ class Pc {
   // device, a socket) is refused as a missing file is.
   int Open(std::string_view path, OpenAccess access, uint16_t& handle, bool regularOnly = false);
   int Create(std::string_view path, uint16_t& handle);
-  // Create a new file (function 0x5B): fails with access denied when the name
-  // exists; never made through a link.
+  // Create new file: never over an existing name (kFileExists, also for a
+  // link, which is never followed).
   int CreateNew(std::string_view path, uint16_t& handle);
+  // A file the program is writing and will itself delete or keep: should the
+  // process be ended from outside first, the host deletes it. "" for none.
+  void SetScratchFile(std::string_view path);
   int Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got);
   int Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put);
   int Seek(uint16_t handle, int64_t offset, SeekFrom from, uint32_t& pos);
@@ -302,6 +309,7 @@ class Pc {
   void DeliverTick();
   int FaultFor(int op, const std::string& path, uint32_t* count);
   int NewHandle(OpenFile f, uint16_t& handle);
+  int ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
   OpenFile* FileFor(uint16_t handle);
 
   Host& host_;
