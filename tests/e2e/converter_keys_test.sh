@@ -23,8 +23,10 @@ start_viewer() {  # folder
   tmux_start "$WORK/cwd" "$(report_after "'$WORK/$1/README!.EXE'")"
 }
 
+# The program is seen waiting for a key first, so a program that would end on
+# its own has had its chance to.
 expect_still_waiting() {  # what
-  sleep 0.5
+  tmux_wait_idle
   tmux_screen | grep -q 'status=' && fail "$1: the program ended early"
 }
 

@@ -7,6 +7,14 @@ SOCK="vlx$$"
 failures=0
 trap 'tmux -L "$SOCK" kill-server 2>/dev/null; chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK" 2>/dev/null || true' EXIT
 
+# A time-out kills the script with SIGKILL, so no trap runs: a detached
+# watcher ends every tmux server the script started once the script is gone.
+setsid -f sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 0.5; done
+  for s in "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/vlx$1"-*; do
+    [ -S "$s" ] && tmux -L "${s##*/}" kill-server >/dev/null 2>&1
+  done
+  chmod -R u+w "$2" 2>/dev/null; rm -rf "$2"' watcher $$ "$WORK" </dev/null >/dev/null 2>&1
+
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
@@ -57,6 +65,25 @@ tmux_wait_for() {  # grep pattern
   done
   fail "screen never showed [$1]:"
   tmux_screen >&2
+  return 1
+}
+
+# Waits (up to 10 s) until the program in the pane sits in a wait: it has
+# slept at three looks in a row, so it has taken all it was given so far.
+tmux_wait_idle() {
+  local shell pid i calm=0
+  shell=$(tmux -L "$SOCK" display -p -t t '#{pane_pid}')
+  for i in $(seq 100); do
+    pid=$(awk -v p="$shell" '$4 == p { print $1; exit }' /proc/[0-9]*/stat 2>/dev/null)
+    if [ -n "$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = S ]; then
+      calm=$((calm + 1))
+      [ "$calm" -ge 3 ] && return 0
+    else
+      calm=0
+    fi
+    sleep 0.1
+  done
+  fail "the program never came to a wait"
   return 1
 }
 
