@@ -72,7 +72,7 @@ bool LoadImage(Reader& r, const std::string& name, uint32_t size) {
     pc.IoResult();
     return false;
   }
-  ShowMessage(r, "Reading index " + name, false);
+  ShowMessage(r, "Reading index " + ShownPath(name), false);
   uint32_t got = 0;
   const int err = pc.Read(h, r.data.FileBuffer, size, got);
   pc.Close(h);
@@ -173,11 +173,12 @@ bool ReadIndexFile(Reader& r) {
 void WriteIndexFile(Reader& r) {
   DataFileState& d = r.data;
   if (!d.Directory.First) {
-    ShowMessage(r, "Incorrect file format of " + d.DataFilePath + ". No crosslinks found.", true);
+    ShowMessage(r, "Incorrect file format of " + ShownPath(d.DataFilePath) + ". No crosslinks found.",
+                true);
     r.pc.EndProgram(0);
   }
   const std::string name = CacheName(r);
-  ShowMessage(r, "Creating index " + name, false);
+  ShowMessage(r, "Creating index " + ShownPath(name), false);
   if (name.size() > kPathMax) return;
   uint32_t q = 0;
   if (!StoreRecords(r, q)) return;
