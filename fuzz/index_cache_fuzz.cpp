@@ -79,7 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_accepted = korvu::ReadIndexFile(*r);
     if (g_accepted) {
       Check(korvu::FindArticle(*r, "index") != nullptr);
-      Check(r->data.DataFilePath == kDir + "/EKLA.DAT");
+      // Names are case-blind: the cache may spell the path otherwise, as long
+      // as it names this data file.
+      std::string host;
+      int err = 0;
+      Check(p.ResolvePath(r->data.DataFilePath, host, err, false) && host == kDir + "/EKLA.DAT");
     }
     return 0;
   });
