@@ -30,7 +30,7 @@ void ReportDosError(Reader& r) {
       tk::WriteText(r.tk, "file access denied\r\n");
       break;
     case 15:
-      tk::WriteText(r.tk, "drive specification invalid\r\n");
+      tk::WriteText(r.tk, "invalid drive\r\n");
       break;
     case 152:
       tk::WriteText(r.tk, "drive not ready\r\n");

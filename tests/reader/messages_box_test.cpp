@@ -49,7 +49,7 @@ TEST(MessagesBox, ReportDosErrorTexts) {
       {18, "file not found\r\n"},
       {3, "path not found\r\n"},
       {5, "file access denied\r\n"},
-      {15, "drive specification invalid\r\n"},
+      {15, "invalid drive\r\n"},
       {152, "drive not ready\r\n"},
       {162, "hardware failure\r\n\r\npossible reason: bad disk format\r\n"},
       {100, "runtime error 100\r\n"},
