@@ -3,43 +3,29 @@
 # load of a 600 KB article against `wc -l`, on the same generated files.
 # Prints each time (best of several runs) and the ratio ours / theirs.
 # Usage: bench/side_by_side.sh [build-dir]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
-bin=$build/bin
-for t in make_magazine reader_load_bench; do
-  [ -x "$bin/$t" ] || { echo "side_by_side: $bin/$t is not built" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/bench_lib.sh" side_by_side "${1:-build}" -- make_magazine reader_load_bench
 "$bin/make_magazine" "$work/EKLA.DAT" 5000 56 70 0.02 1
 "$bin/make_magazine" "$work/ARTICLE.DAT" --article 614400 3
 
-# Best wall time of a command in milliseconds over several runs.
-best_ms() {
-  local best="" t0 t1 ms
-  for _ in 1 2 3 4 5 6 7; do
-    t0=$(date +%s%N)
-    "$@" >/dev/null
-    t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  awk -v us="$best" 'BEGIN { printf "%.3f", us / 1000 }'
+# The median real time of a load benchmark on the generated files.
+ours() {
+  local real _
+  read -r real _ <<<"$(KV_BENCH_DATA="$work/EKLA.DAT" KV_BENCH_ARTICLE="$work/ARTICLE.DAT" \
+    ours_ms reader_load_bench "$1")"
+  echo "$real"
 }
 
-# Median real time in ms of one of our benchmarks.
-ours() {
-  KV_BENCH_DATA="$work/EKLA.DAT" KV_BENCH_ARTICLE="$work/ARTICLE.DAT" \
-    "$bin/reader_load_bench" --benchmark_filter="^$1\$" --benchmark_format=csv \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.3f", $3 }'
+# The best real time of an outside command.
+theirs() {
+  local real _
+  read -r real _ <<<"$(best_ms "$@")"
+  echo "$real"
 }
 
 scan=$(ours BM_ScanDataFile)
 load=$(ours BM_LoadArticle)
-grep_ms=$(LC_ALL=C best_ms grep -c $'\xfe' "$work/EKLA.DAT")
-wc_ms=$(best_ms wc -l "$work/ARTICLE.DAT")
+grep_ms=$(LC_ALL=C theirs grep -c $'\xfe' "$work/EKLA.DAT")
+wc_ms=$(theirs wc -l "$work/ARTICLE.DAT")
 
 report() {
   awk -v what="$1" -v a="$2" -v b="$3" -v other="$4" 'BEGIN {

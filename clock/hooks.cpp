@@ -16,11 +16,7 @@ void CallVector(const pc::Vector& v, pc::Regs& r) {
 
 // A video BIOS call through the vector table, so it passes the video hook.
 pc::Regs Video(ClockState& c, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  pc::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
+  pc::Regs r{ax, bx, cx, dx};
   c.machine->Interrupt(0x10, r);
   return r;
 }

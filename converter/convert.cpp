@@ -44,19 +44,14 @@ void Check(Conversion& c, int code, std::string_view where) {
 }
 
 // Creates the spare file beside README!.EXE under the first name that no file
-// (nor link) has: README!.$00 to README!.$99, then README!.$100 and on.
+// (nor link) has: README!.$00, README!.$01 and on.
 void CreateSpare(Conversion& c) {
   pc::Pc& pc = *c.pc;
-  for (unsigned i = 0;; ++i) {
-    std::string name = "README!.$" + std::string(i < 10 ? "0" : "") + std::to_string(i);
-    const int e = pc.CreateNew(name, c.out);
-    if (e == pc::kFileExists) continue;
-    Check(c, e, "create output");
-    c.temp = name;
-    c.outOpen = true;
-    pc.SetScratchFile(name);
-    return;
-  }
+  std::string name;
+  Check(c, pc.CreateSpare("README!.", c.out, name), "create output");
+  c.temp = name;
+  c.outOpen = true;
+  pc.SetScratchFile(name);
 }
 
 // Copies `count` bytes from the current position of `from` to the output.

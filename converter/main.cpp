@@ -1,13 +1,13 @@
 // vellumx: writes README!.EXE from a text file; started as README!.EXE, pages it.
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "converter/converter.h"
 #include "toolkit/hosts/line_host.h"
+#include "toolkit/hosts/program_options.h"
 #include "toolkit/platform/pc.h"
 
 namespace {
@@ -39,46 +39,6 @@ constexpr std::string_view kUsage =
     "the output of 'vellumx --version', to the people you got VELLUMX from; the\n"
     "manual page vellumx(1) says more.\n";
 
-enum class Request { kRun, kHelp, kVersion, kUnknown };
-
-// As the reader reads its options: the first one decides, "--" ends them.
-Request ReadOptions(std::vector<std::string>& args, std::string& unknown) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--") {
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-      return Request::kRun;
-    }
-    if (a == "--help" || a == "-h") return Request::kHelp;
-    if (a == "--version") return Request::kVersion;
-    if (a.rfind("--", 0) == 0) {
-      unknown = a;
-      return Request::kUnknown;
-    }
-  }
-  return Request::kRun;
-}
-
-int WriteOut(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0
-             ? 0
-             : 1;
-}
-
-// The environment block the PC gives the program, so the mode is known before
-// any terminal is touched.
-std::vector<uint8_t> BlockOf(const std::vector<std::string>& env, const std::string& startedAs) {
-  std::vector<uint8_t> b;
-  for (const std::string& e : env) {
-    b.insert(b.end(), e.begin(), e.end());
-    b.push_back(0);
-  }
-  b.insert(b.end(), {0, 1, 0});
-  b.insert(b.end(), startedAs.begin(), startedAs.end());
-  b.push_back(0);
-  return b;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,19 +47,9 @@ int main(int argc, char** argv) {
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   const std::string startedAs = argc > 0 ? argv[0] : "";
   // README!.EXE keeps every parameter to itself, as it always has.
-  if (vlx::DecideMode(BlockOf(env, startedAs)) == vlx::Mode::kConverter) {
-    std::string unknown;
-    switch (ReadOptions(args, unknown)) {
-      case Request::kHelp:
-        return WriteOut(kUsage);
-      case Request::kVersion:
-        return WriteOut(kVersion);
-      case Request::kUnknown:
-        std::fprintf(stderr, "vellumx: unknown option '%s' (see 'vellumx --help')\n",
-                     unknown.c_str());
-        return 2;
-      case Request::kRun:
-        break;
+  if (vlx::DecideMode(pc::EnvironmentBlock(env, startedAs)) == vlx::Mode::kConverter) {
+    if (int status = pc::AnswerOptions("vellumx", args, kUsage, kVersion); status >= 0) {
+      return status;
     }
   }
   pc::LineHost host;

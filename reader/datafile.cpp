@@ -24,13 +24,21 @@ constexpr uint32_t kDataFileMax = 0x7FFFFFFF;
   r.pc.EndProgram(0);
 }
 
-ArticleEntry* NewEntry(Reader& r) {
+}  // namespace
+
+ArticleEntry* AppendArticle(Reader& r, const uint8_t* name, uint8_t length) {
   void* mem = r.pc.heap.Alloc(sizeof(ArticleEntry));
   if (!mem) StopForMemory(r);
-  return new (mem) ArticleEntry();
+  auto* e = new (mem) ArticleEntry();
+  e->Name = r.pc.heap.AllocArray<uint8_t>(length + 1u);
+  if (!e->Name) StopForMemory(r);
+  e->Name[0] = length;
+  std::memcpy(e->Name + 1, name, length);
+  ArticleDirectory& dir = r.data.Directory;
+  (dir.Last ? dir.Last->Next : dir.First) = e;
+  dir.Last = e;
+  return e;
 }
-
-}  // namespace
 
 ArticleEntry* FindArticle(Reader& r, std::string_view name) {
   for (ArticleEntry* e = r.data.Directory.First; e; e = e->Next)
@@ -96,20 +104,9 @@ void ScanDataFile(Reader& r) {
     open = false;
     auto* second = static_cast<uint8_t*>(std::memchr(first + 1, 0xFE, len - p));
     if (!second) continue;  // a lone marker ends the article before it, starts none
-    ArticleEntry* e = NewEntry(r);
     const uint32_t q = static_cast<uint32_t>(second - line) + 1;
-    const uint32_t nameLen = q - p - 1;
-    e->Name = r.pc.heap.AllocArray<uint8_t>(nameLen + 1);
-    if (!e->Name) StopForMemory(r);
-    e->Name[0] = static_cast<uint8_t>(nameLen);
-    std::memcpy(e->Name + 1, first + 1, nameLen);
+    ArticleEntry* e = AppendArticle(r, first + 1, static_cast<uint8_t>(q - p - 1));
     e->Start = pos + q;
-    if (dir.Last) {
-      dir.Last->Next = e;
-    } else {
-      dir.First = e;
-    }
-    dir.Last = e;
     open = true;
   }
   const uint32_t pos = TextFilePosition(r, in);

@@ -44,6 +44,9 @@ struct DataFileState {
 };
 
 ArticleEntry* FindArticle(Reader& r, std::string_view name);
+// A new entry of that name at the end of the directory; out of memory ends
+// the program.
+ArticleEntry* AppendArticle(Reader& r, const uint8_t* name, uint8_t length);
 // Leaves an existing, non-empty file in DataFilePath or ends the program.
 void LocateDataFile(Reader& r);
 // Builds the directory from DataFilePath and expands that path.

@@ -14,19 +14,12 @@ namespace {
 
 constexpr int kLineDigits = 7;
 
-void ToggleClock(Reader& r) {
-  clk::ClockControl(r.pc, r.clock, 1, 0);
-}
-
 }  // namespace
 
 void GoToLine(Reader& r) {
   pc::Pc& pc = r.pc;
   ViewState& v = r.view;
-  for (int row = 2; row <= 4; ++row) {
-    pc.GotoXY(1, row);
-    pc.ClrEol();
-  }
+  ClearRows(r, 2, 4);
   v.RepaintNeeded = true;
   pc.GotoXY(1, 3);
   tk::WriteText(r.tk, "Line to go to? ");
@@ -47,8 +40,7 @@ void GoToLine(Reader& r) {
   if (v.TopLine > LineCount(r)) v.TopLine = LineCount(r);
   if (v.TopLine == 0) v.TopLine = 1;
   tk::HideCursor(r.tk);
-  pc.GotoXY(1, 3);
-  pc.ClrEol();
+  ClearRows(r, 3, 3);
 }
 
 }  // namespace korvu

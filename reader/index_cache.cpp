@@ -5,7 +5,6 @@
 #include "reader/index_cache.h"
 
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "reader/messages.h"
@@ -50,20 +49,6 @@ bool IsNamedFile(Reader& r, const std::string& path) {
   return ok && full == path;
 }
 
-ArticleEntry* AppendEntry(Reader& r, const uint8_t* name, uint8_t length) {
-  void* mem = r.pc.heap.Alloc(sizeof(ArticleEntry));
-  if (!mem) StopForMemory(r);
-  auto* e = new (mem) ArticleEntry();
-  ArticleDirectory& dir = r.data.Directory;
-  (dir.Last ? dir.Last->Next : dir.First) = e;
-  dir.Last = e;
-  e->Name = r.pc.heap.AllocArray<uint8_t>(length + 1u);
-  if (!e->Name) StopForMemory(r);
-  e->Name[0] = length;
-  std::memcpy(e->Name + 1, name, length);
-  return e;
-}
-
 // The file's bytes into the image; false when it cannot be had whole.
 bool LoadImage(Reader& r, const std::string& name, uint32_t size) {
   pc::Pc& pc = r.pc;
@@ -90,7 +75,7 @@ bool ReadRecords(Reader& r, uint32_t s, uint32_t& q) {
     if (q + kRecordFixed - 1 > s) return false;
     const uint8_t length = img[q + 8];
     if (q + kRecordFixed + length > s) return false;
-    ArticleEntry* e = AppendEntry(r, img + q + 9, length);
+    ArticleEntry* e = AppendArticle(r, img + q + 9, length);
     e->Start = Get32(img + q);
     e->Length = Get32(img + q + 4);
     if (e->NameView() == "index") found = true;

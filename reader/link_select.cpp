@@ -43,26 +43,8 @@ const LinkSpan* SpanOf(Reader& r, int row, int index) {
   return s;
 }
 
-// Through the video BIOS, so the mark is drawn whichever way the page was.
-void ReadCell(pc::Pc& pc, int column, int row, uint8_t& ch, uint8_t& attr) {
-  pc.SetCursorPosBios(column - 1, row - 1);
-  pc::Regs regs;
-  regs.ax = 0x0800;
-  pc.Interrupt(0x10, regs);
-  ch = regs.al();
-  attr = regs.ah();
-}
-
-void WriteCell(pc::Pc& pc, int column, int row, uint8_t ch, uint8_t attr) {
-  pc.SetCursorPosBios(column - 1, row - 1);
-  pc::Regs regs;
-  regs.ax = pc::Word(0x09, ch);
-  regs.bx = attr;
-  regs.cx = 1;
-  pc.Interrupt(0x10, regs);
-}
-
-// Marks the selected cells (or puts them back) and leaves the cursor where it was.
+// Marks the selected cells (or puts them back) through the video BIOS, so the
+// mark is drawn whichever way the page was, and leaves the cursor where it was.
 void PaintSelection(Reader& r, bool mark) {
   LinkSelection& sel = r.selection;
   pc::Pc& pc = r.pc;
@@ -70,9 +52,10 @@ void PaintSelection(Reader& r, bool mark) {
   pc.CursorPosBios(column0, row0);
   for (int c = sel.First; c <= sel.Last; ++c) {
     uint8_t ch = 0, attr = 0;
-    ReadCell(pc, c, sel.Row, ch, attr);
+    pc.SetCursorPosBios(c - 1, sel.Row - 1);
+    pc.ReadCellBios(ch, attr);
     if (mark) sel.SavedAttr[c - 1] = attr;
-    WriteCell(pc, c, sel.Row, ch, mark ? SelectedAttr(attr) : sel.SavedAttr[c - 1]);
+    pc.WriteCellBios(ch, mark ? SelectedAttr(attr) : sel.SavedAttr[c - 1]);
   }
   pc.SetCursorPosBios(column0, row0);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reader/reader.h"
+#include "toolkit/hosts/program_options.h"
 #include "toolkit/hosts/term_host.h"
 #include "toolkit/platform/pc.h"
 
@@ -90,51 +91,11 @@ constexpr std::string_view kUsage =
     "the output of 'korvu --version', to the people you got KORVU from; the\n"
     "manual page korvu(1) says more.\n";
 
-// What the command line asks of the program itself, before any terminal is
-// taken: the usage, the version, or an unknown option.
-enum class Request { kRun, kHelp, kVersion, kUnknown };
-
-// The first option decides; "--" ends the options and is dropped, so a data
-// file whose name starts with "-" can still be named.
-Request ReadOptions(std::vector<std::string>& args, std::string& unknown) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--") {
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-      return Request::kRun;
-    }
-    if (a == "--help" || a == "-h") return Request::kHelp;
-    if (a == "--version") return Request::kVersion;
-    if (a.rfind("--", 0) == 0) {
-      unknown = a;
-      return Request::kUnknown;
-    }
-  }
-  return Request::kRun;
-}
-
-int WriteOut(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0
-             ? 0
-             : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  std::string unknown;
-  switch (ReadOptions(args, unknown)) {
-    case Request::kHelp:
-      return WriteOut(kUsage);
-    case Request::kVersion:
-      return WriteOut(kVersion);
-    case Request::kUnknown:
-      std::fprintf(stderr, "korvu: unknown option '%s' (see 'korvu --help')\n", unknown.c_str());
-      return 2;
-    case Request::kRun:
-      break;
-  }
+  if (int status = pc::AnswerOptions("korvu", args, kUsage, kVersion); status >= 0) return status;
   pc::TermHost host("korvu");
   std::string error;
   if (!host.Open(error)) {

@@ -38,10 +38,6 @@ enum Key : uint16_t {
 
 constexpr int kPageStep = 22;
 
-void ToggleClock(Reader& r) {
-  clk::ClockControl(r.pc, r.clock, 1, 0);
-}
-
 uint16_t ReadCommandKey(Reader& r) {
   tk::Toolkit& t = r.tk;
   ViewState& v = r.view;
@@ -90,8 +86,7 @@ void FindCommand(Reader& r) {
   FindDialog(r);
   if (!r.view.LeaveArticle) ToggleClock(r);
   if (r.tk.settings.MousePresent) tk::SetMouseWindow(r.tk, 1, pc::kColumns, 1, pc::kRows);
-  r.pc.GotoXY(1, 3);
-  r.pc.ClrEol();
+  ClearRows(r, 3, 3);
 }
 
 void QuickPrefix(Reader& r) {
@@ -135,8 +130,7 @@ void RepeatSearch(Reader& r) {
   }
   r.view.RepeatSearch = true;
   FindDialog(r);
-  r.pc.GotoXY(1, 3);
-  r.pc.ClrEol();
+  ClearRows(r, 3, 3);
   r.view.RepeatSearch = false;
 }
 

@@ -24,7 +24,7 @@ void WriteRows(Reader& r) {
       RenderLine(r, s, true, v.LeftColumn, columns);
       if (columns < pc::kColumns) tk::WriteText(r.tk, tk::Spaces(pc::kColumns - columns));
     } else {
-      WriteConsoleText(r, s);
+      tk::WriteGlyphs(r.tk, s);
       if (s.size() < pc::kColumns)
         tk::WriteText(r.tk, tk::Spaces(pc::kColumns - static_cast<int>(s.size())));
     }
@@ -97,6 +97,13 @@ void RepaintUnhighlighted(Reader& r) {
   WriteRows(r);
   v.RepaintNeeded = true;
   v.LinkHighlight = true;
+}
+
+void ClearRows(Reader& r, int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    r.pc.GotoXY(1, row);
+    r.pc.ClrEol();
+  }
 }
 
 }  // namespace korvu

@@ -13,14 +13,6 @@ namespace {
 
 constexpr uint8_t kCtrlN = 14, kCtrlS = 19, kCtrlU = 21, kCtrlW = 23, kEsc = 27;
 
-void ToggleClock(Reader& r) {
-  clk::ClockControl(r.pc, r.clock, 1, 0);
-}
-
-uint8_t Upper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
-
 // One line to the printer, then the line ends the data file uses.
 void PrintLine(Reader& r, std::string& line) {
   if (r.sw.FilterControls) FilterControlChars(line);
@@ -95,11 +87,11 @@ void PrintWholeArticle(Reader& r) {
 // The answer: a key, or a click on one of the three choices.
 uint8_t ReadAnswer(Reader& r) {
   tk::Toolkit& t = r.tk;
-  if (!t.settings.MousePresent) return Upper(tk::ReaderKey(t));
+  if (!t.settings.MousePresent) return tk::UpCase(tk::ReaderKey(t));
   t.ClockGuard = true;
   t.settings.ClicksAsKeys = true;
   tk::ShowMouse(t);
-  uint8_t key = Upper(tk::ReaderKey(t));
+  uint8_t key = tk::UpCase(tk::ReaderKey(t));
   tk::HideMouse(t);
   t.settings.ClicksAsKeys = false;
   t.ClockGuard = false;
@@ -144,10 +136,7 @@ void PrintDialog(Reader& r) {
   }
   if (t.settings.MousePresent) tk::SetMouseWindow(t, 1, pc::kColumns, 1, pc::kRows);
   v.RepaintNeeded = true;
-  for (int row = 2; row <= 24; ++row) {
-    pc.GotoXY(1, row);
-    pc.ClrEol();
-  }
+  ClearRows(r, 2, 24);
 }
 
 }  // namespace korvu

@@ -60,34 +60,10 @@ LinkSpan* NewLinkSpan(Reader& r, std::string_view target) {
 
 }  // namespace
 
-void WriteConsoleText(Reader& r, std::string_view s) {
-  pc::Pc& pc = r.pc;
-  size_t from = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const uint8_t b = static_cast<uint8_t>(s[i]);
-    if (b != 7 && b != 8 && b != 10 && b != 13) continue;
-    if (i > from) tk::WriteText(r.tk, s.substr(from, i - from));
-    from = i + 1;
-    // The console would act on this byte: show its glyph and step on instead.
-    pc::Regs regs;
-    regs.ax = pc::Word(0x09, b);
-    regs.bx = pc.console.textAttr;
-    regs.cx = 1;
-    pc.Interrupt(0x10, regs);
-    int column = pc.WhereX() + 1, row = pc.WhereY();
-    if (column > pc::kColumns && row < pc::kRows) {
-      column = 1;
-      ++row;
-    }
-    if (column <= pc::kColumns) pc.GotoXY(column, row);
-  }
-  if (from < s.size()) tk::WriteText(r.tk, s.substr(from));
-}
-
 void WriteSegment(Reader& r, std::string_view s, int& textRow) {
   pc::Pc& pc = r.pc;
   if (!r.tk.settings.DirectScreen) {
-    WriteConsoleText(r, s);
+    tk::WriteGlyphs(r.tk, s);
     return;
   }
   int x = pc.WhereX();

@@ -39,9 +39,6 @@ void RenderLine(Reader& r, std::string& line, bool display, uint16_t leftColumn,
 // Writes s at the cursor in the current attribute; textRow follows the cursor
 // on the direct path.
 void WriteSegment(Reader& r, std::string_view s, int& textRow);
-// Console output that shows the bytes the console acts on (bell, backspace,
-// line feed, carriage return) as their glyphs, so a row stays a row.
-void WriteConsoleText(Reader& r, std::string_view s);
 void ClearRowLinks(Reader& r);
 // Forgets every LinkSpan without releasing memory: for when the heap was
 // already released below them.

@@ -21,11 +21,10 @@ static_assert(kFindHelp.size() == 70);
 constexpr int kFieldColumn = 12;
 constexpr uint32_t kNotFoundMs = 2000;
 
-// Only a-z fold; every other byte, letters from 0x80 up included, is itself.
+// The case fold as a table, for the byte loops of the search.
 constexpr std::array<uint8_t, 256> MakeFold() {
   std::array<uint8_t, 256> f{};
-  for (int i = 0; i < 256; ++i)
-    f[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+  for (int i = 0; i < 256; ++i) f[i] = tk::UpCase(static_cast<uint8_t>(i));
   return f;
 }
 constexpr std::array<uint8_t, 256> kFold = MakeFold();
@@ -55,13 +54,6 @@ int FindInPieces(const LinePieces& p, std::string_view needle) {
 bool HasMarkup(const LinePieces& p) {
   return (p.first && std::memchr(p.first, kMarkupByte, p.firstLength)) ||
          (p.second && std::memchr(p.second, kMarkupByte, p.secondLength));
-}
-
-void ClearRows(Reader& r, int first, int last) {
-  for (int row = first; row <= last; ++row) {
-    r.pc.GotoXY(1, row);
-    r.pc.ClrEol();
-  }
 }
 
 void Hit(Reader& r, int32_t line, int column) {
@@ -150,16 +142,13 @@ void FindDialog(Reader& r) {
   } else {
     tk::WriteText(r.tk, v.SearchText);
   }
-  pc.GotoXY(1, 4);
-  pc.ClrEol();
+  ClearRows(r, 4, 4);
   if (v.SearchText.empty()) return;
   if (FindInTopLine(r)) return;
   if (FindInLines(r, v.TopLine + 1, LineCount(r))) return;
   if (FindInLines(r, 1, v.TopLine)) return;
-  pc.GotoXY(1, 5);
-  pc.ClrEol();
-  pc.GotoXY(1, 3);
-  pc.ClrEol();
+  ClearRows(r, 5, 5);
+  ClearRows(r, 3, 3);
   tk::Beep(r.tk);
   pc.TextColor(r.colours.AlertColour + 128);
   tk::WriteText(r.tk, "String " + v.SearchText + " not found\r\n");

@@ -22,7 +22,7 @@ void RemoveEchoLine(std::array<uint8_t, 4000>& screen, int& cursorColumn, int& c
   int at = 0;
   for (int col = 0; col < pc::kColumns && at < 5; ++col) {
     uint8_t c = row[col * 2];
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    c = tk::UpCase(c);
     at = c == kPattern[at] ? at + 1 : 0;
   }
   if (at < 5) return;

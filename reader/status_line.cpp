@@ -72,7 +72,7 @@ void DrawArticleFrame(Reader& r) {
   help += tk::Spaces(12);
   help += kCursorHelp;
   tk::WriteText(r.tk, help);
-  clk::ClockControl(r.pc, r.clock, 1, 0);
+  ToggleClock(r);
   if (r.tk.settings.MousePresent) tk::SetMouseWindow(r.tk, 1, pc::kColumns, 1, pc::kRows);
 }
 
@@ -100,6 +100,10 @@ void BlankClockField(Reader& r) {
   tk::WriteText(r.tk, tk::Spaces(8));
   pc.console.textAttr = attr;
   pc.GotoXY(column, row);
+}
+
+void ToggleClock(Reader& r) {
+  clk::ClockControl(r.pc, r.clock, 1, 0);
 }
 
 }  // namespace korvu

@@ -45,6 +45,8 @@ void DrawStatusLine(Reader& r, int row);
 void DrawMarkupHint(Reader& r);
 void PutStatusNumbers(Reader& r);
 void BlankClockField(Reader& r);
+// The clock's display on or off: each call turns it the other way.
+void ToggleClock(Reader& r);
 void ComputeStatusTexts(Reader& r);
 
 // Painting the text rows.
@@ -53,5 +55,7 @@ void PaintPage(Reader& r);
 int PaintPlainRow(Reader& r, int32_t line, int row);
 void BlankRowTail(Reader& r, int row, int width, int oldWidth);
 void RepaintUnhighlighted(Reader& r);
+// Clears rows first to last; the cursor is left at column 1 of the last.
+void ClearRows(Reader& r, int first, int last);
 
 }  // namespace korvu

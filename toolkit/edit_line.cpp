@@ -88,7 +88,7 @@ uint8_t ReadEditKey(EditState& e) {
     HideMouse(t);
     t.settings.ClicksAsKeys = false;
   }
-  if (UpperCased(e.kind) && k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
+  if (UpperCased(e.kind)) k = UpCase(k);
   if (k == kClickKey && t.MouseEvent.Right) k = e.kind == InputKind::Search ? 10 : 27;
   return k;
 }
@@ -125,7 +125,7 @@ void PendingTarget(EditState& e, uint8_t k) {
 
 void WriteRestAndSpace(EditState& e) {
   e.PlaceCursor();
-  WriteFieldBytes(e.t, e.Text.substr(static_cast<size_t>(e.Cursor - 1)));
+  WriteGlyphs(e.t, e.Text.substr(static_cast<size_t>(e.Cursor - 1)));
   if (e.Length() < e.max) e.t.pc.ConsoleWrite(" ");
   e.PlaceCursor();
 }
@@ -150,7 +150,7 @@ bool EnterByte(EditState& e, uint8_t b, bool fromExtended) {
     e.ResetRecall();
     e.Text.insert(at, 1, c);
     e.PlaceCursor();
-    WriteFieldBytes(t, e.Text.substr(at));
+    WriteGlyphs(t, e.Text.substr(at));
     if (static_cast<int>(e.Template.size()) >= e.max && !e.Template.empty()) e.Template.pop_back();
     e.Template.insert(std::min(at, e.Template.size()), 1, c);
     ++e.Cursor;
@@ -163,14 +163,14 @@ bool EnterByte(EditState& e, uint8_t b, bool fromExtended) {
     PutTemplate(e, e.Cursor, c);
     e.Text.push_back(c);
     e.PlaceCursor();
-    WriteFieldBytes(t, std::string_view(&c, 1));
+    WriteGlyphs(t, std::string_view(&c, 1));
     ++e.Cursor;
   } else {
     if (e.Cursor > static_cast<int>(e.Template.size()) || e.Text[at] != c) {
       PutTemplate(e, e.Cursor, c);
       e.ResetRecall();
       e.PlaceCursor();
-      WriteFieldBytes(t, std::string_view(&c, 1));
+      WriteGlyphs(t, std::string_view(&c, 1));
       e.Text[at] = c;
     }
     ++e.Cursor;
@@ -192,7 +192,7 @@ bool ExtendedKey(EditState& e, uint8_t sc) {
         e.ResetRecall();
         tx.push_back(tp[e.Cursor - 1]);
         e.PlaceCursor();
-        WriteFieldBytes(e.t, tx.substr(tx.size() - 1));
+        WriteGlyphs(e.t, tx.substr(tx.size() - 1));
         ++e.Cursor;
       }
       return false;
@@ -368,7 +368,7 @@ std::string EditLine(Toolkit& t, std::string_view initial, uint8_t maxLength, In
   pc.TextColor(t.settings.PromptColour);
   pc.TextBackground(0);
   pc.GotoXY(e.StartColumn, e.StartRow);
-  WriteFieldBytes(t, e.Text);
+  WriteGlyphs(t, e.Text);
   pc.ClrEol();
   e.Cursor = 1;
   e.PlaceCursor();

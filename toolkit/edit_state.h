@@ -37,10 +37,6 @@ struct EditState {
   void ResetRecall();
 };
 
-// Writes bytes at the cursor in the current colours; the bytes the console
-// would take as controls (bell, backspace, line feed, return) are shown as
-// their glyphs, so a field never moves the cursor out of its row.
-void WriteFieldBytes(Toolkit& t, std::string_view bytes);
 
 // The marker: a line no prompt can enter, so a scan from it offers every entry.
 inline constexpr std::string_view kMarker = "\x07";

@@ -1,17 +1,16 @@
 #include "toolkit/history_file.h"
 
-#include <cstdio>
 #include <string>
 
 #include "toolkit/file_tests.h"
 #include "toolkit/history_image.h"
+#include "toolkit/output.h"
 
 namespace tk {
 
 namespace {
 
 constexpr std::string_view kFileName = "SKESP.KEY";
-constexpr int kSpareNames = 100;
 
 std::string Folder(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -24,8 +23,7 @@ std::string PathFromEnvironment(Toolkit& t) {
   // Upper-cased as DOS names are, and held whole: the case-blind file layer
   // still finds a folder of mixed case.
   std::string path = t.pc.GetEnv("SKESP");
-  for (char& c : path)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : path) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
   if (path.empty() || !t.settings.HistoryEnabled) return path;
   if (path.back() == '/') return path + std::string(kFileName);
   if (DirectoryExists(t, path)) return path + "/" + std::string(kFileName);
@@ -83,15 +81,7 @@ void HistorySave(Toolkit& t) {
   const std::string folder = Folder(h.Path);
   std::string spare;
   uint16_t handle = 0;
-  bool created = false;
-  for (int i = 0; i < kSpareNames && !created; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "SKESP.$%02d", i);
-    spare = folder + name;
-    created = pc.CreateNew(spare, handle) == 0;
-    // Only a name in use is worth another try.
-    if (!created && pc.ioResult != pc::kFileExists) break;
-  }
+  const bool created = pc.CreateSpare(folder + "SKESP.", handle, spare) == 0;
   pc.ioResult = 0;
   if (!created) return;
   uint32_t put = 0;

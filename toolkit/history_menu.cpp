@@ -44,7 +44,7 @@ struct Menu {
     std::string label = std::to_string(i) + ":";
     label.resize(5, ' ');
     pc.ConsoleWrite(label);
-    WriteFieldBytes(t, ItemText(i).substr(0, 75));
+    WriteGlyphs(t, ItemText(i).substr(0, 75));
     if (i == sel) {
       pc.TextColor(t.settings.PromptColour);
       pc.TextBackground(0);
@@ -169,7 +169,7 @@ uint8_t* SaveScreen(EditState& e, uint8_t*& buffer) {
   }
   if (!ok) {
     pc.GotoXY(e.StartColumn, e.StartRow);
-    WriteFieldBytes(t, e.Text.empty() ? std::string(" ") : e.Text.substr(0, 1));
+    WriteGlyphs(t, e.Text.empty() ? std::string(" ") : e.Text.substr(0, 1));
     e.PlaceCursor();
     return nullptr;
   }

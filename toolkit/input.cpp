@@ -9,11 +9,7 @@ namespace tk {
 namespace {
 
 pc::Regs Mouse(Toolkit& t, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  pc::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
+  pc::Regs r{ax, bx, cx, dx};
   t.pc.MouseCall(r);
   return r;
 }

@@ -7,6 +7,25 @@ void WriteText(Toolkit& t, std::string_view s) {
   t.pc.ConsoleWrite(s);
 }
 
+void WriteGlyphs(Toolkit& t, std::string_view s) {
+  pc::Pc& pc = t.pc;
+  size_t from = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(s[i]);
+    if (b != 7 && b != 8 && b != 10 && b != 13) continue;
+    if (i > from) WriteText(t, s.substr(from, i - from));
+    from = i + 1;
+    pc.WriteCellBios(b, pc.console.textAttr);
+    int column = pc.WhereX() + 1, row = pc.WhereY();
+    if (column > pc::kColumns && row < pc::kRows) {
+      column = 1;
+      ++row;
+    }
+    if (column <= pc::kColumns) pc.GotoXY(column, row);
+  }
+  if (from < s.size()) WriteText(t, s.substr(from));
+}
+
 void WriteChar(Toolkit& t, uint8_t c) {
   char ch = static_cast<char>(c);
   WriteText(t, std::string_view(&ch, 1));
@@ -38,8 +57,7 @@ std::string Spaces(int count) {
 
 std::string UpperCase(std::string_view s) {
   std::string u(s.substr(0, 255));
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : u) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
   return u;
 }
 

@@ -137,6 +137,14 @@ int Pc::CreateNew(std::string_view path, uint16_t& handle) {
   return ioResult = e;
 }
 
+int Pc::CreateSpare(std::string_view stem, uint16_t& handle, std::string& name) {
+  for (unsigned i = 0;; ++i) {
+    name = std::string(stem) + "$" + (i < 10 ? "0" : "") + std::to_string(i);
+    const int e = CreateNew(name, handle);
+    if (e != kFileExists) return e;
+  }
+}
+
 void Pc::SetScratchFile(std::string_view path) {
   std::string host;
   int err;

@@ -13,6 +13,11 @@ std::string Pc::GetEnv(std::string_view name) const {
 }
 
 std::vector<uint8_t> Pc::EnvironmentBlock() const {
+  return pc::EnvironmentBlock(environment, startedAs);
+}
+
+std::vector<uint8_t> EnvironmentBlock(const std::vector<std::string>& environment,
+                                      std::string_view startedAs) {
   std::vector<uint8_t> b;
   for (const std::string& e : environment) {
     b.insert(b.end(), e.begin(), e.end());

@@ -182,6 +182,8 @@ class Pc {
   uint16_t CursorShapeBios();                 // AH 3, page 0
   void SetCursorPosBios(int col0, int row0);  // 0-based, page 0
   void CursorPosBios(int& col0, int& row0);   // 0-based, page 0
+  void WriteCellBios(uint8_t ch, uint8_t attr);   // AH 9 at the cursor, page 0, once
+  void ReadCellBios(uint8_t& ch, uint8_t& attr);  // AH 8 at the cursor, page 0
   void SetVideoMode(uint8_t mode);            // AH 0
   uint8_t VideoMode();                        // AH 0x0F (low 7 bits of the mode)
   bool BlinkEnabled() const;  // attribute bit 7 blinks (true) or brightens the background
@@ -240,6 +242,10 @@ class Pc {
   // Create new file: never over an existing name (kFileExists, also for a
   // link, which is never followed).
   int CreateNew(std::string_view path, uint16_t& handle);
+  // A spare file beside another, made new: the first free name of stem + "$00",
+  // "$01" and on (past "$99" too, so the search never runs out). name receives
+  // it; an error other than a taken name stops the search.
+  int CreateSpare(std::string_view stem, uint16_t& handle, std::string& name);
   // A file the program is writing and will itself delete or keep: should the
   // process be ended from outside first, the host deletes it. "" for none.
   void SetScratchFile(std::string_view path);
@@ -336,5 +342,9 @@ int RunProgram(Pc& pc, int (*main)(Pc&));
 
 // Packs a host time into the DOS date and time word pair.
 uint32_t PackDosTime(int64_t unixSeconds);
+// The environment block a program of these variables, started as startedAs,
+// is given: strings, an empty one, the word 1, the started path.
+std::vector<uint8_t> EnvironmentBlock(const std::vector<std::string>& environment,
+                                      std::string_view startedAs);
 
 }  // namespace pc

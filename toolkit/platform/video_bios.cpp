@@ -154,6 +154,22 @@ void Pc::CursorPosBios(int& col0, int& row0) {
   row0 = r.dh();
 }
 
+void Pc::WriteCellBios(uint8_t ch, uint8_t attr) {
+  Regs r;
+  r.ax = Word(0x09, ch);
+  r.bx = attr;
+  r.cx = 1;
+  Interrupt(0x10, r);
+}
+
+void Pc::ReadCellBios(uint8_t& ch, uint8_t& attr) {
+  Regs r;
+  r.ax = 0x0800;
+  Interrupt(0x10, r);
+  ch = r.al();
+  attr = r.ah();
+}
+
 void Pc::SetVideoMode(uint8_t mode) {
   Regs r;
   r.ax = mode;
