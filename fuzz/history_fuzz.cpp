@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/edit_state.h"
-#include "toolkit/history_file.h"
-#include "toolkit/history_image.h"
-#include "toolkit/history_recall.h"
+#include "toolkit/lineedit/edit_state.h"
+#include "toolkit/lineedit/history_file.h"
+#include "toolkit/lineedit/history_image.h"
+#include "toolkit/lineedit/history_recall.h"
 #include "toolkit/hosts/sim_host.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "reader/messages.h"
 #include "reader/reader.h"
 #include "reader/text_input.h"
-#include "toolkit/edit_line.h"
+#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/file_tests.h"
 #include "toolkit/output.h"
 

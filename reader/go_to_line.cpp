@@ -4,7 +4,7 @@
 
 #include "reader/reader.h"
 #include "reader/search.h"
-#include "toolkit/edit_line.h"
+#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/input.h"
 #include "toolkit/output.h"
 

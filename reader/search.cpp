@@ -7,7 +7,7 @@
 
 #include "reader/reader.h"
 #include "reader/search.h"
-#include "toolkit/edit_line.h"
+#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/output.h"
 
 namespace korvu {

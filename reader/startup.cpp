@@ -11,7 +11,7 @@
 #include "reader/video.h"
 #include "toolkit/input.h"
 #include "toolkit/output.h"
-#include "toolkit/toolkit_init.h"
+#include "toolkit/lineedit/toolkit_init.h"
 
 namespace korvu {
 

@@ -1,13 +1,13 @@
 // The line editor in the manner of the DOS command line: overwrite and insert,
 // a template the function keys copy from, word moves, the mouse placing the
 // cursor, and the history keys.
-#include "toolkit/edit_line.h"
+#include "toolkit/lineedit/edit_line.h"
 
 #include <algorithm>
 
-#include "toolkit/edit_state.h"
-#include "toolkit/history_image.h"
-#include "toolkit/history_recall.h"
+#include "toolkit/lineedit/edit_state.h"
+#include "toolkit/lineedit/history_image.h"
+#include "toolkit/lineedit/history_recall.h"
 #include "toolkit/input.h"
 #include "toolkit/output.h"
 #include "toolkit/platform/keys.h"

@@ -1,9 +1,9 @@
 // The history list behind F7: its items, keys and clicks, and the screen put back.
-#include "toolkit/history_menu.h"
+#include "toolkit/lineedit/history_menu.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/edit_rig.h"
+#include "tests/lineedit/edit_rig.h"
 #include "toolkit/output.h"
 
 namespace {

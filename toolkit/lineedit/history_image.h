@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "toolkit/edit_line.h"
+#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/toolkit.h"
 
 namespace tk {

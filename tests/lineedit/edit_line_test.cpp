@@ -1,12 +1,12 @@
 // The line editor: the field, the kinds, the editing and template keys, the
 // mouse and how a call ends.
-#include "toolkit/edit_line.h"
+#include "toolkit/lineedit/edit_line.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "tests/toolkit/edit_rig.h"
+#include "tests/lineedit/edit_rig.h"
 #include "toolkit/output.h"
 
 namespace {

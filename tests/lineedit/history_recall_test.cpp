@@ -1,11 +1,11 @@
 // The history keys of the line editor: Up, Down, PgUp, PgDn, F5, F8, F9 and Alt+F7.
-#include "toolkit/history_recall.h"
+#include "toolkit/lineedit/history_recall.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "tests/toolkit/edit_rig.h"
+#include "tests/lineedit/edit_rig.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "toolkit/history_file.h"
+#include "toolkit/lineedit/history_file.h"
 
 #include <string>
 
 #include "toolkit/file_tests.h"
-#include "toolkit/history_image.h"
+#include "toolkit/lineedit/history_image.h"
 #include "toolkit/output.h"
 
 namespace tk {

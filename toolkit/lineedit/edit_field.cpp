@@ -1,6 +1,6 @@
 // The input field on screen: a bar in the field colour with the cursor in it.
-#include "toolkit/edit_state.h"
-#include "toolkit/history_image.h"
+#include "toolkit/lineedit/edit_state.h"
+#include "toolkit/lineedit/history_image.h"
 #include "toolkit/output.h"
 
 namespace tk {

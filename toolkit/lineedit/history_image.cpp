@@ -1,4 +1,4 @@
-#include "toolkit/history_image.h"
+#include "toolkit/lineedit/history_image.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // The history file: where SKESP puts it, what a loaded file may hold, the
 // byte-exact image written at exit, and a failed write that keeps the old file.
-#include "toolkit/history_file.h"
+#include "toolkit/lineedit/history_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "tests/toolkit/edit_rig.h"
-#include "toolkit/toolkit_init.h"
+#include "tests/lineedit/edit_rig.h"
+#include "toolkit/lineedit/toolkit_init.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "toolkit/history_menu.h"
+#include "toolkit/lineedit/history_menu.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "toolkit/history_image.h"
-#include "toolkit/history_recall.h"
+#include "toolkit/lineedit/history_image.h"
+#include "toolkit/lineedit/history_recall.h"
 #include "toolkit/input.h"
 #include "toolkit/output.h"
 #include "toolkit/platform/keys.h"

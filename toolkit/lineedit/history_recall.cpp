@@ -1,9 +1,9 @@
-#include "toolkit/history_recall.h"
+#include "toolkit/lineedit/history_recall.h"
 
 #include <algorithm>
 
-#include "toolkit/history_image.h"
-#include "toolkit/history_menu.h"
+#include "toolkit/lineedit/history_image.h"
+#include "toolkit/lineedit/history_menu.h"
 #include "toolkit/output.h"
 #include "toolkit/platform/keys.h"
 

@@ -1,7 +1,7 @@
 // The full-screen list of the history lines on offer to a field, behind F7.
 #pragma once
 
-#include "toolkit/edit_state.h"
+#include "toolkit/lineedit/edit_state.h"
 
 namespace tk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/edit_line.h"
+#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/toolkit.h"
 
 namespace tk {

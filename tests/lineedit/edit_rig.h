@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/support/sim_pc.h"
-#include "toolkit/edit_line.h"
-#include "toolkit/history_image.h"
+#include "toolkit/lineedit/edit_line.h"
+#include "toolkit/lineedit/history_image.h"
 #include "toolkit/input.h"
 #include "toolkit/platform/keys.h"
 

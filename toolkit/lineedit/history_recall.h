@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/edit_state.h"
+#include "toolkit/lineedit/edit_state.h"
 
 namespace tk {
 

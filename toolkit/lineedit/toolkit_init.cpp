@@ -1,8 +1,8 @@
 // The toolkit's start for the reader: the history file, its settings, the key
 // source and the exit step that puts the cursor shape back and saves the history.
-#include "toolkit/toolkit_init.h"
+#include "toolkit/lineedit/toolkit_init.h"
 
-#include "toolkit/history_file.h"
+#include "toolkit/lineedit/history_file.h"
 #include "toolkit/output.h"
 
 namespace tk {

@@ -1,9 +1,9 @@
 // The history in memory: storing, dropping, clearing and the lock.
-#include "toolkit/history_image.h"
+#include "toolkit/lineedit/history_image.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/edit_rig.h"
+#include "tests/lineedit/edit_rig.h"
 
 namespace {
 
