@@ -82,6 +82,7 @@ bool Magazine::Open(const std::string& named, std::string& error) {
   pc::Pc& pc = *pc_;
   // The reader's settings of a start with these environment variables and
   // no switches on the command line.
+  r.start.StartBlinkState = korvu::DetectBlinkState(r);
   korvu::ReadSwitches(r);
   r.sw.CommandFileName = named;
   r.lines.CrEndsLine = r.lines.LfEndsLine = true;
