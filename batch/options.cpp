@@ -31,6 +31,7 @@ int Usage(std::ostream& err, const std::string& what) {
 bool IsBatchCommand(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--") return false;
+    if (a == "--color" || a == "--colour") continue;
     if (IsOption(a)) return CommandOf(a) != Command::kNone;
   }
   return false;
