@@ -23,6 +23,7 @@ int ListArticles(Magazine& m, std::ostream& out);
 int DumpArticle(Magazine& m, const std::string& name, bool colour, std::ostream& out,
                 std::ostream& err);
 int CheckMagazine(Magazine& m, std::ostream& out, std::ostream& err);
-int WriteEdition(Magazine& m, const std::string& outDir, std::ostream& err);
+// A relative outDir is taken from cwd.
+int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd, std::ostream& err);
 
 }  // namespace batch

@@ -60,7 +60,8 @@ std::string Classes(uint8_t attr, bool blink) {
 struct Edition {
   Magazine& m;
   std::map<std::string, std::string> pages;
-  std::string dir;
+  std::string dir;    // for the file system
+  std::string shown;  // for messages, as the user named it
   std::string css;
 };
 
@@ -128,7 +129,7 @@ bool WritePage(const Edition& ed, const std::string& file, const std::string& te
   std::string tmp = ed.dir + "/.korvu-page.XXXXXX";
   const int fd = mkstemp(tmp.data());
   if (fd < 0) {
-    error = ed.dir + ": " + std::strerror(errno);
+    error = ed.shown + ": " + std::strerror(errno);
     return false;
   }
   size_t done = 0;
@@ -142,7 +143,7 @@ bool WritePage(const Edition& ed, const std::string& file, const std::string& te
   const bool ok = done == text.size() && fchmod(fd, 0644) == 0;
   close(fd);
   if (!ok || rename(tmp.c_str(), (ed.dir + "/" + file).c_str()) != 0) {
-    error = ed.dir + "/" + file + ": " + std::strerror(ok ? errno : saved);
+    error = ed.shown + "/" + file + ": " + std::strerror(ok ? errno : saved);
     unlink(tmp.c_str());
     return false;
   }
@@ -173,12 +174,14 @@ std::string Contents(const Edition& ed) {
 
 }  // namespace
 
-int WriteEdition(Magazine& m, const std::string& outDir, std::ostream& err) {
-  Edition ed{m, {}, outDir.empty() ? "." : outDir, Style()};
+int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd,
+                 std::ostream& err) {
+  const std::string shown = outDir.empty() ? "." : outDir;
+  Edition ed{m, {}, shown[0] == '/' || cwd.empty() ? shown : cwd + "/" + shown, shown, Style()};
   std::error_code ec;
   std::filesystem::create_directories(ed.dir, ec);
   if (!std::filesystem::is_directory(ed.dir, ec)) {
-    err << "korvu: " << ed.dir << ": cannot make this folder"
+    err << "korvu: " << ed.shown << ": cannot make this folder"
         << (ec ? ": " + ec.message() : std::string()) << '\n';
     return 2;
   }

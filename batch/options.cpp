@@ -82,7 +82,7 @@ int RunBatch(const std::vector<std::string>& args, const Setting& setting, std::
     case Command::kCheck:
       return CheckMagazine(m, out, err);
     case Command::kHtml:
-      return WriteEdition(m, operands[0], err);
+      return WriteEdition(m, operands[0], setting.cwd, err);
     case Command::kNone:
       break;
   }
