@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch/batch.h"
 #include "reader/reader.h"
 #include "toolkit/hosts/program_options.h"
 #include "toolkit/hosts/term_host.h"
@@ -41,6 +43,10 @@ constexpr std::string_view kVersion = "KORVU 1.0\n";
 constexpr std::string_view kUsage =
     "Usage: korvu [DATAFILE] [/SWITCHES]\n"
     "       korvu --help | --version\n"
+    "       korvu --list [DATAFILE]\n"
+    "       korvu --dump NAME [--color] [DATAFILE]\n"
+    "       korvu --check [DATAFILE]\n"
+    "       korvu --html OUTDIR [DATAFILE]\n"
     "\n"
     "KORVU 1.0 is a Ekla #9 compatible text display program: it shows the\n"
     "articles of the Ekla #9 magazine from its data file on an 80x25 screen and\n"
@@ -66,6 +72,18 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  -h, --help    show this text and end\n"
     "  --version     show the name and version and end\n"
+    "\n"
+    "Without a terminal (the data file as the reader finds it, when none is named;\n"
+    "the index cache is read, never written; exit 0 done, 1 no such article or\n"
+    "--check found an error, 2 a file that cannot be read or a wrong option):\n"
+    "  --list        print the article names in file order, one a line\n"
+    "  --dump NAME   print the article NAME as the reader shows it, in UTF-8,\n"
+    "                one line per reader line; with --color (or --colour) its\n"
+    "                colours and crosslinks as ANSI colour codes, for less -R\n"
+    "  --check       report what the reader would cut, skip or not find, as\n"
+    "                DATAFILE:LINE: article NAME: error|warning: message\n"
+    "  --html OUTDIR write an HTML edition into OUTDIR: index.html for the\n"
+    "                article \"index\" and a page for each other article\n"
     "\n"
     "Keys:\n"
     "  Up, Down, PgUp, PgDn, Home, End   scroll the article (mouse wheel: 3 lines)\n"
@@ -95,6 +113,15 @@ constexpr std::string_view kUsage =
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The options that need no terminal decide before any terminal starts.
+  if (batch::IsBatchCommand(args)) {
+    batch::Setting setting;
+    for (char** e = environ; *e != nullptr; ++e) setting.environment.emplace_back(*e);
+    setting.ownPath = OwnPath();
+    setting.cwd = CurrentDirectory();
+    std::ios::sync_with_stdio(false);
+    return batch::RunBatch(args, setting, std::cout, std::cerr);
+  }
   if (int status = pc::AnswerOptions("korvu", args, kUsage, kVersion); status >= 0) return status;
   pc::TermHost host("korvu");
   std::string error;

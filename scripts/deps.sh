@@ -3,7 +3,8 @@
 #   bash scripts/deps.sh          everything for building and testing (tmux for
 #                                 the end-to-end tests, clang and its run-time
 #                                 libraries for the fuzz targets, groff and man
-#                                 for the manual pages)
+#                                 for the manual pages, chromium for the HTML
+#                                 edition's browser test)
 #   bash scripts/deps.sh reader   only what building the reader needs
 set -euo pipefail
 need=()
@@ -20,6 +21,8 @@ if [ "${1:-all}" != reader ]; then
     need+=(libclang-rt-dev)
   command -v groff >/dev/null || need+=(groff-base)
   command -v man >/dev/null || need+=(man-db)
+  # The HTML edition's browser test and scripts/html_screenshot.sh.
+  command -v chromium >/dev/null || need+=(chromium)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing ${need[*]}…"

@@ -1,0 +1,29 @@
+// korvu's options that need no terminal: --list, --dump, --check and --html.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/magazine.h"
+
+namespace batch {
+
+// Whether the first option of the command line is one of these (then korvu
+// takes no terminal).
+bool IsBatchCommand(const std::vector<std::string>& args);
+// Runs the option that args name. Exit status: 0 done; 1 no such article
+// (--dump) or an error found (--check); 2 a file that cannot be read, a
+// missing argument or an unknown option. -1 when args name none of them.
+int RunBatch(const std::vector<std::string>& args, const Setting& setting, std::ostream& out,
+             std::ostream& err);
+
+// The options themselves, on an open magazine.
+int ListArticles(Magazine& m, std::ostream& out);
+int DumpArticle(Magazine& m, const std::string& name, bool colour, std::ostream& out,
+                std::ostream& err);
+int CheckMagazine(Magazine& m, std::ostream& out, std::ostream& err);
+// A relative outDir is taken from cwd.
+int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd, std::ostream& err);
+
+}  // namespace batch
