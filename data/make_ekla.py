@@ -88,7 +88,8 @@ def index():
     return [
         *boxed("E K L A   # 9   \u2500   the main menu"),
         b"",
-        line("   ", Col(GREY), "Welcome to issue nine. Click an article with the left mouse button;"),
+        line("   ", Col(GREY), "Welcome to issue nine. Click an article with the left mouse button,"),
+        line("   ", Col(GREY), "or select one with Tab or Shift+Tab and open it with Enter."),
         line("   ", Col(GREY), "Esc or the right button goes back, and Esc here leaves the reader."),
         b"",
         menu_item("howto", "How to read this magazine", "keys and mouse"),
@@ -116,6 +117,8 @@ def howto():
         ("Ctrl+P", "print the article or the screen"),
         ("Ctrl+F", "markup on or off (shows the codes)"),
         ("Ctrl+A", "link highlighting on or off"),
+        ("Tab, Shift+Tab", "select the next or previous crosslink"),
+        ("Enter", "follow the selected crosslink"),
         ("Esc", "back to the previous article"),
         ("Alt+D", "back to the shell"),
     ]
@@ -126,7 +129,7 @@ def howto():
     out += [
         b"",
         line(" ", Col(WHITE), "The mouse"),
-        line("   ", Col(GREY), "Left button on a highlighted word: follow that crosslink."),
+        line("   ", Col(GREY), "Left button on a crosslink: follow it."),
         line("   ", Col(GREY), "Right button anywhere: back to the previous article."),
         line("   ", Col(GREY), "Top line: click the line number to go to a line, ", Col(YELLOW),
              "Quit: ESC", Col(GREY), ","),
@@ -144,11 +147,13 @@ def howto():
 
 def markup():
     out = [*boxed("Markup showcase")]
-    out.append(line(" ", Col(WHITE), "Sixteen foreground colours on black:"))
+    out.append(line(" ", Col(WHITE), "Sixteen foreground colours on black (black itself on light grey):"))
     for row in range(4):
         parts = ["  "]
         for fg in range(row * 4, row * 4 + 4):
-            parts += [Col(fg if fg else 0x08), ("%2d " % fg) + NAMES[fg].ljust(15)]
+            parts += [Col(fg if fg else 0x70), ("%2d " % fg) + NAMES[fg]]
+            if fg % 4 != 3:
+                parts += [Col(GREY), " " * (15 - len(NAMES[fg]))]
         out.append(line(*parts))
     out.append(line(" ", Col(WHITE), "Every foreground on every background (attributes 00-7F):"))
     for bg in range(8):
@@ -158,10 +163,19 @@ def markup():
             parts += [Col(attr), "%02X" % attr]
         parts += [Col(GREY), " " + NAMES[bg]]
         out.append(line(*parts))
-    bright = [Col(GREY), " Bit 7 (bright background while links are lit, else blinking): "]
+    # While links are lit, a colour code outside a link loses bit 7; with them
+    # unlit it keeps it, which the adapter shows as it was last switched.
+    out.append(line(" ", Col(WHITE), "Bit 7 (attributes 80-FF):", Col(GREY),
+                    " while links are lit the reader clears it outside"))
+    out.append(line(" ", Col(GREY), "links, so these show plain backgrounds 0-7; after Ctrl+A they keep it and"))
+    out.append(line(" ", Col(GREY), "show bright backgrounds 8-F, which blink once the article is opened again:"))
+    bright = [Col(GREY), "   "]
     for bg in range(8):
-        bright += [Col(0x80 | bg << 4 | 0x0F if bg < 4 else 0x80 | bg << 4), "%X" % (8 + bg)]
+        attr = 0x80 | bg << 4 | (0x0F if bg < 4 else 0x00)
+        bright += [Col(attr), " %02X " % attr, Col(GREY), " "]
     out.append(line(*bright))
+    out.append(line(" ", Col(GREY), "With /b (black and white) the colour codes are ignored: these tables"))
+    out.append(line(" ", Col(GREY), "show white on black."))
     # A character made by number never starts a code, so asc(248) shows the codes' byte.
     out.append(line(" ", Col(WHITE), "Characters by number: ", asc(248), "ASC026 is ", asc(26),
                     ", ", asc(248), "ASC$41 is ", MARK + b"ASC$41", ", ", asc(248), "ASC248 is ",
@@ -180,10 +194,11 @@ def markup():
 
 def markup_links():
     return [
+        line(" ", Col(GREY), "Crosslinks, lit on a bright background (after Ctrl+A in their own colours):"),
         line(" ", Col(WHITE), "Links: ", link("index", "main menu"), Col(GREY), "  ",
              link("howto", Col(GREEN), "how to read"), Col(GREY), "  ",
              link("chronicle", "the chronicle"), Col(GREY), "  ",
-             link("archive", "a missing article"), Col(GREY), " (nothing happens)"),
+             link("archive", "a missing article"), Col(GREY), " (does nothing)"),
     ]
 
 

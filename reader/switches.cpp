@@ -12,10 +12,10 @@ namespace {
 constexpr size_t kCommandLineMax = 80;
 constexpr size_t kSwitchTextMax = 255;
 
+constexpr std::string_view kSwitchChars = "!BCHSTV?bchstv/";
+
 bool OnlySwitchChars(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-           return std::string_view("!BCHSTV?bchstv/").find(c) != std::string_view::npos;
-         });
+  return !s.empty() && s.find_first_not_of(kSwitchChars) == std::string_view::npos;
 }
 
 // Whether the parameter names a file or folder that exists. Nothing is
@@ -31,6 +31,22 @@ bool IsFolder(const pc::Pc& pc, std::string_view arg) {
   std::string host;
   int err = 0;
   return !arg.empty() && pc.ResolvePath(std::string(arg) + "/-", host, err, true);
+}
+
+// Where "name/switches" splits: at a '/' followed only by switch characters
+// and '/'. Of several such places ("mags/b/t" with a file "mags/b") the
+// leftmost whose head is an existing file wins, else the leftmost; npos for
+// none.
+size_t SwitchSplit(const pc::Pc& pc, std::string_view a) {
+  const size_t tail = a.find_last_not_of(kSwitchChars) + 1;  // 0 when all are switch characters
+  size_t leftmost = std::string_view::npos;
+  for (size_t i = std::max<size_t>(tail, 1); i + 1 < a.size(); ++i) {
+    if (a[i] != '/') continue;
+    const std::string_view head = a.substr(0, i);
+    if (Exists(pc, head) && !IsFolder(pc, head)) return i;
+    if (leftmost == std::string_view::npos) leftmost = i;
+  }
+  return leftmost;
 }
 
 }  // namespace
@@ -55,8 +71,7 @@ void SplitCommandLine(const pc::Pc& pc, std::string& path, std::string& switches
     } else if (a[0] == '/' && !IsFolder(pc, a.substr(0, a.find('/', 1)))) {
       groups += a;
       group = true;
-    } else if (size_t slash = a.find('/'); slash != std::string::npos && slash > 0 &&
-                                           OnlySwitchChars(std::string_view(a).substr(slash + 1))) {
+    } else if (size_t slash = SwitchSplit(pc, a); slash != std::string::npos) {
       takePath(std::string_view(a).substr(0, slash));
       groups += a.substr(slash);
       group = true;

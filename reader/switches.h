@@ -33,8 +33,10 @@ struct Reader;
 bool SwitchSet(const Reader& r, char c);
 // Reads the parameters left to right: one that names an existing file or
 // folder is a path; one that starts with '/' (and is not below an existing
-// folder) is a switch group; "name/b" is a path and a switch group; switch
-// characters right after a group continue it; anything else is a path.
+// folder) is a switch group; "name/b" (also "mags/x.dat/b/t") is a path and a
+// switch group, split at a '/' followed only by switch characters and '/' (of
+// several, the leftmost whose head is an existing file, else the leftmost);
+// switch characters right after a group continue it; anything else is a path.
 // path: the first path, or empty; switches: the groups joined, cut to 80
 // characters, upper case, after their first '/'.
 void SplitCommandLine(const pc::Pc& pc, std::string& path, std::string& switches);

@@ -30,6 +30,12 @@ expect_eq "viewer status" "$?" 0
 printf 'first\r\nsecond\r\n' >want.bin
 expect_file "viewer from another folder" out.bin want.bin
 ls elsewhere | grep -q . && fail "the viewer wrote into the current folder"
+# A folder with a README!.EXE of its own: the one started is paged, not that one.
+mkdir -p beside
+printf 'other text\r\n' >beside/other.txt
+(cd beside && "$VELLUMX" other.txt >/dev/null && run_no_tty /dev/null ../out.bin ../'README!.EXE')
+expect_eq "viewer beside another README!.EXE status" "$?" 0
+expect_file "viewer beside another README!.EXE" out.bin want.bin
 
 # Texts without line ends, ending in CR, with every byte value but CR.
 view_case() {  # what, text file, expected output file

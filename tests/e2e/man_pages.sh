@@ -16,5 +16,9 @@ for page in "$SRC"/doc/korvu.1 "$SRC"/doc/vellumx.1; do
     grep -Eq "^\.SH \"?$section\"?$" "$page" || { echo "FAIL: $name has no $section"; failures=$((failures + 1)); }
   done
 done
+# A command shown in bold is typed as it stands: bash reads an unquoted '!'
+# as a history expansion, so README!.EXE appears quoted.
+unquoted=$(grep -n '^\.B .*README!' "$SRC"/doc/*.1 | grep -v '\\(aq' || true)
+[ -z "$unquoted" ] || { echo "FAIL: README!.EXE unquoted in a command: $unquoted"; failures=$((failures + 1)); }
 [ "$failures" = 0 ] || exit 1
 echo PASS

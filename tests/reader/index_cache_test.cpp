@@ -250,6 +250,35 @@ TEST(IndexCache, NamedDataFileIsNotServedFromACacheOfAnother) {
   EXPECT_TRUE(Contains(f.Shown(), "Another magazine"));
 }
 
+TEST(IndexCache, ARememberedDataFileThatChangedGivesWayToTheOneBesideTheProgram) {
+  Folder f;
+  f.home().WriteFile("OTHER.DAT", "\xFEindex\xFE\r\nAnother magazine\r\n");
+  f.Start({"OTHER.DAT"});
+  f.home().WriteFile("OTHER.DAT", "\xFEindex\xFE\r\nAnother magazine, changed\r\n");
+  std::string log = f.Start();
+  EXPECT_TRUE(Contains(log, "Reading Ekla data from " + f.DataPath()));
+  EXPECT_TRUE(Contains(f.Shown(), "Hello"));
+  log = f.Start();  // and EKLA.DAT is the one remembered now
+  EXPECT_FALSE(Scanned(log));
+  EXPECT_TRUE(Contains(f.Shown(), "Hello"));
+  log = f.Start({"OTHER.DAT"});  // named again, the changed file is scanned anew
+  EXPECT_TRUE(Contains(log, "Reading Ekla data from OTHER.DAT"));
+  EXPECT_TRUE(Contains(f.Shown(), "Another magazine, changed"));
+}
+
+TEST(IndexCache, ADataFileWhosePathIsTooLongIsNotRemembered) {
+  Folder f;
+  const std::string name = std::string(130, 'a') + "/" + std::string(130, 'b') + "/OTHER.DAT";
+  f.home().WriteFile(name, "\xFEindex\xFE\r\nAnother magazine\r\n");
+  f.Start();  // EKLA.DAT is remembered
+  const std::string before = f.Cache();
+  f.Start({name});
+  EXPECT_TRUE(Contains(f.Shown(), "Another magazine"));
+  EXPECT_EQ(f.Cache(), before);
+  EXPECT_FALSE(Scanned(f.Start()));
+  EXPECT_TRUE(Contains(f.Shown(), "Hello"));
+}
+
 TEST(IndexCache, CacheThatCannotBeWrittenLeavesNothingAndSaysNothing) {
   struct Case {
     const char* name;

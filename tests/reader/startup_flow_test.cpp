@@ -77,11 +77,25 @@ TEST(StartupFlow, CommandLineParametersAreReadLeftToRight) {
       {{"FOLDER/bct/x"}, "FOLDER/bct/x", ""},
       {{"FOLDER"}, "FOLDER", ""},
       {{"", "/c"}, "", "C"},
+      // The DOS form with folders: split where only switches follow.
+      {{"mags/ISSUE8.DAT/h"}, "mags/ISSUE8.DAT", "H"},
+      {{"mags/issue8.dat/b/t"}, "mags/issue8.dat", "B/T"},
+      {{"mags/NEW.DAT/h"}, "mags/NEW.DAT", "H"},
+      {{"../x/EKLA.DAT/B"}, "../x/EKLA.DAT", "B"},
+      {{"/srv/mags/ISSUE8.DAT/b/t"}, "/srv/mags/ISSUE8.DAT", "B/T"},
+      {{"mags/b/t"}, "mags/b", "T"},        // the head that is a file wins
+      {{"FOLDER/b/t"}, "FOLDER", "B/T"},    // no file among the heads: the leftmost
+      {{"THERE/b/h"}, "THERE/b", "H"},
+      {{"mags/ISSUE8.DAT/x/b"}, "mags/ISSUE8.DAT/x", "B"},
+      {{"mags/ISSUE8.DAT/", "/c"}, "mags/ISSUE8.DAT/", "C"},
+      {{"mags/ISSUE8.DAT/b", "t"}, "mags/ISSUE8.DAT", "BT"},
   };
   for (const auto& c : cases) {
     sim::SimPc sim;
     sim.WriteFile("THERE/b", "x");
     sim.WriteFile("FOLDER/file", "x");
+    sim.WriteFile("mags/ISSUE8.DAT", "x");
+    sim.WriteFile("mags/b", "x");
     sim.SetArgs(c.args);
     std::string path, switches;
     SplitCommandLine(sim.pc(), path, switches);
@@ -96,6 +110,12 @@ TEST(StartupFlow, CommandLineParametersAreReadLeftToRight) {
   SplitCommandLine(sim.pc(), path, switches);
   EXPECT_EQ(path, sim.Path("bt") + "/x.dat");
   EXPECT_EQ(switches, "");
+  // A full path to a file and its switches.
+  sim.WriteFile("bt/ISSUE8.DAT", "x");
+  sim.SetArgs({sim.Path("bt") + "/ISSUE8.DAT/b/t"});
+  SplitCommandLine(sim.pc(), path, switches);
+  EXPECT_EQ(path, sim.Path("bt") + "/ISSUE8.DAT");
+  EXPECT_EQ(switches, "B/T");
 }
 
 TEST(StartupFlow, AMissingDataFileOnTheCommandLineIsReported) {
@@ -111,6 +131,20 @@ TEST(StartupFlow, AMissingDataFileOnTheCommandLineIsReported) {
     EXPECT_TRUE(Contains(log, "Ekla text file " + arg + " not found or empty")) << arg;
     EXPECT_FALSE(Contains(log, "Reading Ekla data")) << arg;
   }
+}
+
+TEST(StartupFlow, ADataFileInAFolderTakesItsDosSwitches) {
+  sim::SimPc sim;
+  sim.WriteFile("EKLA.DAT", "\xFEindex\xFE\r\nDefault\r\n");
+  sim.WriteFile("mags/ISSUE8.DAT", ExampleData());
+  sim.SetArgs({"mags/ISSUE8.DAT/v"});  // V: console output, so the text passes through the log
+  sim.host().Key(27);
+  EXPECT_EQ(RunReader(sim), 0);
+  const std::string& log = sim.host().consoleLog;
+  EXPECT_TRUE(Contains(log, "Reading Ekla data from mags/ISSUE8.DAT"));
+  EXPECT_TRUE(Contains(log, "Hello"));
+  EXPECT_FALSE(Contains(log, "not found or empty"));
+  EXPECT_FALSE(Contains(log, "Default"));
 }
 
 TEST(StartupFlow, TextModeChoice) {

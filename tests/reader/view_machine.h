@@ -21,6 +21,7 @@ namespace korvu::testing {
 struct Snapshot {
   std::array<uint8_t, pc::kScreenBytes> cells{};
   int pointerColumn = 0, pointerRow = 0;
+  bool blink = true;  // attribute bit 7 blinks (else a bright background)
   std::string Row(int row) const {
     std::string s(pc::kColumns, ' ');
     for (int c = 0; c < pc::kColumns; ++c) s[c] = static_cast<char>(cells[(row - 1) * 160 + c * 2]);
@@ -47,6 +48,7 @@ class SnapHost : public pc::SimHost {
     std::memcpy(s.cells.data(), pc.Screen(), s.cells.size());
     s.pointerColumn = pc.mouse.x / 8 + 1;
     s.pointerRow = pc.mouse.y / 8 + 1;
+    s.blink = pc.BlinkEnabled();
     SimHost::Poll(pc, mayBlock);
     if (EventsLeft() < before) screens.push_back(s);
   }
