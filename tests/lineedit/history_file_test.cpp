@@ -88,6 +88,35 @@ TEST(HistoryFile, WhereSkespPutsTheFile) {
   }
 }
 
+TEST(HistoryFile, SkespIsTriedAsWrittenThenUpperCaseThenCaseBlind) {
+  struct Case {
+    const char* value;  // below the test's folder
+    std::vector<const char*> folders;
+    const char* file;  // where the history goes
+  } cases[] = {
+      {"mydir", {"mydir", "MyDir"}, "mydir/SKESP.KEY"},
+      {"MyDir", {"mydir", "MyDir"}, "MyDir/SKESP.KEY"},
+      {"myDir", {"mydir", "MyDir", "MYDIR"}, "MYDIR/SKESP.KEY"},
+      {"MYDIR", {"mydir", "MyDir"}, "MyDir/SKESP.KEY"},  // the first in byte order
+      {"mydir/", {"mydir", "MyDir"}, "mydir/SKESP.KEY"},
+      {"mydir/skesp.key", {"mydir", "MyDir"}, "mydir/skesp.key"},
+      {"top/mydir", {"top/mydir", "Top/MyDir"}, "top/mydir/SKESP.KEY"},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    for (const char* f : c.folders) std::filesystem::create_directories(r.m.Path(f));
+    if (std::string(c.value).ends_with(".key")) r.m.WriteFile(c.value, "");
+    r.m.SetEnv("SKESP", r.m.Path(c.value));
+    r.in().Keys("x").Key(13);
+    Run::In(r, [](Rig& g) { g.Edit(1, 1, 75, InputKind::Printable); });
+    EXPECT_EQ(r.m.ReadFile(c.file), FileOf({{"X", 1}})) << c.value;
+    int written = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(r.m.dir()))
+      written += e.is_regular_file() && e.file_size() == tk::kHistoryImageSize;
+    EXPECT_EQ(written, 1) << c.value;
+  }
+}
+
 TEST(HistoryFile, SwitchOffMeansNoFile) {
   Rig r;
   r.m.SetEnv("SKESP", r.m.dir());

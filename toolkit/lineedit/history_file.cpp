@@ -13,18 +13,18 @@ namespace {
 constexpr std::string_view kFileName = "SKESP.KEY";
 
 // The history path from SKESP: a folder, a prefix ending in '/', or the file
-// itself; anything else gives no history file.
+// itself; anything else gives no history file. The value is used as written:
+// each of its names is found as written first, then in upper case, then in
+// any case, so an exact folder wins over another spelling of it.
 std::string PathFromEnvironment(Toolkit& t) {
-  // Upper-cased as DOS names are, and held whole: the case-blind file layer
-  // still finds a folder of mixed case.
   std::string path = t.pc.GetEnv("SKESP");
-  for (char& c : path) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
   if (path.empty() || !t.settings.HistoryEnabled) return path;
   if (path.back() == '/') return path + std::string(kFileName);
   if (DirectoryExists(t, path)) return path + "/" + std::string(kFileName);
   if (FileExists(t, path)) {
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (char& c : name) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
     return name == kFileName ? path : std::string();
   }
   return {};
