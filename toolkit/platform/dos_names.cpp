@@ -1,6 +1,6 @@
-// DOS names on host paths: case-blind lookup (the first match in byte order
-// wins), new names in upper case, wildcard searches, and the error codes and
-// time stamps DOS gives.
+// DOS names on host paths: case-blind lookup (the name as written, then in
+// upper case, then the first match in byte order), new names in upper case,
+// wildcard searches, and the error codes and time stamps DOS gives.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
