@@ -112,8 +112,10 @@ void SaveImage(Reader& r, const std::string& name, uint32_t n) {
   pc::Pc& pc = r.pc;
   pc.Delete(name);
   pc.IoResult();
+  // Made new: never through a link, never over a file of any letter case
+  // that the delete did not remove (or that appeared since).
   uint16_t h = 0;
-  if (pc.Create(name, h) != 0) {
+  if (pc.CreateNew(name, h) != 0) {
     pc.IoResult();
     return;
   }

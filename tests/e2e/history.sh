@@ -5,6 +5,10 @@
 #           it with its title on row 1, Enter puts the screen back, and Esc in
 #           the list leaves the program with the terminal restored
 #   keys    the editing, template and history keys as tmux sends them
+#   fifo    a FIFO SKESP.KEY: the prompt comes (the FIFO is never read), the
+#           history works for the run, and the FIFO is still there after it
+#   link    a SKESP.KEY that links elsewhere: the history goes to the file
+#           it points to, the link stays a link, and a private file stays private
 source "$(dirname "$0")/korvu_lib.sh"
 mode=${3:?mode}
 QUESTION='Filename with path of Ekla data\? \[ESC=DOS\]:'
@@ -92,6 +96,42 @@ case "$mode" in
     keys Escape
     expect_shell_restored 0
     [ "$(history_count)" = 0 ] || fail "Alt+F7 did not clear the history (count $(history_count))"
+    ;;
+  fifo)
+    mkfifo "$WORK/SKESP.KEY"
+    start_prompt
+    keys -l "nothere.dat"
+    keys Enter
+    wait_for 'Ekla text file NOTHERE\.DAT not found or empty' || fail "the name was not tried"
+    wait_for "$QUESTION" || fail "no second prompt"
+    keys Up
+    expect_field 'NOTHERE.DAT'
+    keys Home C-End
+    expect_field ''
+    keys Escape
+    expect_shell_restored 0
+    [ -p "$WORK/SKESP.KEY" ] || fail "SKESP.KEY is no longer a FIFO"
+    ;;
+  link)
+    mkdir "$WORK/keep"
+    ln -s keep/hist.key "$WORK/SKESP.KEY"
+    for name in first.dat second.dat; do
+      start_prompt
+      keys -l "$name"
+      keys Enter
+      wait_for 'not found or empty' || fail "$name was not tried"
+      wait_for "$QUESTION" || fail "no second prompt"
+      keys Escape
+      expect_shell_restored 0
+      [ -L "$WORK/SKESP.KEY" ] || fail "SKESP.KEY is no longer a link after $name"
+      [ "$(stat -c %s "$WORK/keep/hist.key")" = 1274 ] || fail "keep/hist.key did not get the history"
+      chmod 600 "$WORK/keep/hist.key"
+      type_line clear
+      wait_for '^\$ ?$' || fail "the shell did not clear"
+    done
+    [ "$(od -An -tu1 -j8 -N1 "$WORK/keep/hist.key" | tr -d ' ')" = 2 ] || fail "not both lines kept"
+    [ "$(stat -c %a "$WORK/keep/hist.key")" = 600 ] || fail "the mode 600 was not kept"
+    [ -z "$(ls "$WORK/keep" "$WORK" | grep -F '$')" ] || fail "a spare file was left"
     ;;
   *) fail "unknown mode $mode" ;;
 esac

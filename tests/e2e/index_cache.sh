@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # KORVU.IDX beside the program: the first start scans the magazine and writes
 # it, a second start reads it and leaves it as it is, and a start after the
-# data file was touched scans again and writes it anew.
+# data file was touched scans again and writes it anew; the cache is never
+# written through a link.
 source "$(dirname "$0")/korvu_lib.sh"
 prepare
 start_shell
@@ -40,5 +41,18 @@ run_once
 printf 'broken' >"$WORK/KORVU.IDX"
 run_once
 [ "$(stat -c %s "$WORK/KORVU.IDX")" -gt 6 ] || fail "a broken cache was not rebuilt"
+
+# Never written through a link: with KORVU.IDX and a link korvu.idx to
+# another file, a rebuild leaves that file as it was, and the link too.
+printf 'precious' >"$WORK/victim"
+ln -s victim "$WORK/korvu.idx"
+touch -d '+2 hour' "$WORK/EKLA.DAT"
+run_once
+[ "$(cat "$WORK/victim")" = precious ] || fail "the cache was written through the link korvu.idx"
+[ -L "$WORK/korvu.idx" ] || fail "the link korvu.idx was replaced"
+[ ! -e "$WORK/KORVU.IDX" ] || fail "a cache was written beside a korvu.idx"
+rm "$WORK/korvu.idx"
+run_once
+[ -s "$WORK/KORVU.IDX" ] && [ ! -L "$WORK/KORVU.IDX" ] || fail "no cache once the link was gone"
 expect_shell_restored 0
 echo PASS

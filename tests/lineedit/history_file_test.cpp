@@ -6,50 +6,14 @@
 
 #include <filesystem>
 
-#include "tests/lineedit/edit_rig.h"
-#include "toolkit/lineedit/toolkit_init.h"
+#include "tests/lineedit/history_run.h"
 
 namespace {
 
 using namespace edit_rig;
 
-// One run: the toolkit starts, the body works, the program ends through its exit chain.
-struct Run {
-  static inline Rig* rig = nullptr;
-  static inline void (*body)(Rig&) = nullptr;
-  static int Main(pc::Pc&) {
-    tk::ToolkitInit(rig->t, "", false, nullptr, &Rig::PeekKey);
-    if (body) body(*rig);
-    return 0;
-  }
-  static void In(Rig& r, void (*b)(Rig&)) {
-    rig = &r;
-    body = b;
-    EXPECT_EQ(r.m.Run(&Main), 0);
-  }
-};
-
-std::string Image(int count) {
-  std::string m(tk::kHistoryImageSize, '\0');
-  m.replace(0, 8, "\x07SKLOG1\x1a");
-  m[8] = static_cast<char>(count);
-  return m;
-}
-
-// A hand-made file: the entries' bytes and kinds.
-std::string FileOf(const std::vector<std::pair<std::string, int>>& entries) {
-  std::string m = Image(static_cast<int>(entries.size()));
-  size_t at = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    m[10 + 2 * i] = static_cast<char>(at & 0xFF);
-    m[11 + 2 * i] = static_cast<char>(at >> 8);
-    m[170 + at] = static_cast<char>(entries[i].first.size());
-    m.replace(170 + at + 1, entries[i].first.size(), entries[i].first);
-    m[1194 + i] = static_cast<char>(entries[i].second);
-    at += 1 + entries[i].first.size();
-  }
-  return m;
-}
+using history_run::FileOf;
+using history_run::Run;
 
 TEST(HistoryFile, WrittenAtExitByteForByte) {
   Rig r;
@@ -121,6 +85,35 @@ TEST(HistoryFile, WhereSkespPutsTheFile) {
     if (c.file) {
       EXPECT_EQ(r.m.ReadFile(c.file).size(), 1274u) << c.what;
     }
+  }
+}
+
+TEST(HistoryFile, SkespIsTriedAsWrittenThenUpperCaseThenCaseBlind) {
+  struct Case {
+    const char* value;  // below the test's folder
+    std::vector<const char*> folders;
+    const char* file;  // where the history goes
+  } cases[] = {
+      {"mydir", {"mydir", "MyDir"}, "mydir/SKESP.KEY"},
+      {"MyDir", {"mydir", "MyDir"}, "MyDir/SKESP.KEY"},
+      {"myDir", {"mydir", "MyDir", "MYDIR"}, "MYDIR/SKESP.KEY"},
+      {"MYDIR", {"mydir", "MyDir"}, "MyDir/SKESP.KEY"},  // the first in byte order
+      {"mydir/", {"mydir", "MyDir"}, "mydir/SKESP.KEY"},
+      {"mydir/skesp.key", {"mydir", "MyDir"}, "mydir/skesp.key"},
+      {"top/mydir", {"top/mydir", "Top/MyDir"}, "top/mydir/SKESP.KEY"},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    for (const char* f : c.folders) std::filesystem::create_directories(r.m.Path(f));
+    if (std::string(c.value).ends_with(".key")) r.m.WriteFile(c.value, "");
+    r.m.SetEnv("SKESP", r.m.Path(c.value));
+    r.in().Keys("x").Key(13);
+    Run::In(r, [](Rig& g) { g.Edit(1, 1, 75, InputKind::Printable); });
+    EXPECT_EQ(r.m.ReadFile(c.file), FileOf({{"X", 1}})) << c.value;
+    int written = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(r.m.dir()))
+      written += e.is_regular_file() && e.file_size() == tk::kHistoryImageSize;
+    EXPECT_EQ(written, 1) << c.value;
   }
 }
 
@@ -202,7 +195,6 @@ TEST(HistoryFile, AFailedWriteAtExitKeepsTheEarlierFile) {
       {"write error", pc::FileOp::kWrite, {29, -1}},
       {"close error", pc::FileOp::kClose, {29, -1}},
       {"rename refused", pc::FileOp::kRename, {5, -1}},
-      {"no spare file", pc::FileOp::kCreate, {5, -1}},
   };
   for (const Case& c : cases) {
     Rig r;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "tests/support/sim_pc.h"
 #include "toolkit/platform/host.h"
 
@@ -261,6 +263,37 @@ TEST(Files, RenameReplacesTheTarget) {
   EXPECT_EQ(m.pc().Rename("tmp", "readme!.exe"), 0);
   EXPECT_EQ(m.ReadFile("README!.EXE"), "new");
   EXPECT_FALSE(m.Exists("tmp"));
+}
+
+TEST(Files, AReplacementTakesTheFilesPlaceOnlyWhenKept) {
+  sim::SimPc m;
+  m.WriteFile("keep/hist", "old");
+  ASSERT_EQ(symlink("keep/hist", m.Path("link").c_str()), 0);
+  uint16_t h = 0;
+  uint32_t put = 0;
+  // Written, then dropped: the spare beside the file is gone, the file is as it was.
+  ASSERT_EQ(m.pc().CreateReplacement("LINK", h), 0);
+  EXPECT_EQ(m.ReadFile("keep/HIST.$00"), "");
+  m.pc().Write(h, "new", 3, put);
+  EXPECT_EQ(m.pc().CloseReplacement(h, false), 0);
+  EXPECT_FALSE(m.Exists("keep/HIST.$00"));
+  EXPECT_EQ(m.ReadFile("keep/hist"), "old");
+  // Kept: it takes the place of the file the link points to.
+  ASSERT_EQ(m.pc().CreateReplacement("LINK", h), 0);
+  m.pc().Write(h, "new", 3, put);
+  EXPECT_EQ(m.pc().CloseReplacement(h, true), 0);
+  EXPECT_EQ(m.ReadFile("keep/hist"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(m.Path("link")));
+  // Links in a ring, a FIFO and the printer are refused.
+  ASSERT_EQ(symlink("ring2", m.Path("ring1").c_str()), 0);
+  ASSERT_EQ(symlink("ring1", m.Path("ring2").c_str()), 0);
+  ASSERT_EQ(mkfifo(m.Path("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(m.pc().CreateReplacement("ring1", h), pc::kPathNotFound);
+  EXPECT_EQ(m.pc().CreateReplacement("fifo", h), pc::kAccessDenied);
+  EXPECT_EQ(m.pc().CreateReplacement("LPT1", h), pc::kAccessDenied);
+  EXPECT_EQ(m.pc().CreateReplacement("nodir/x", h), pc::kPathNotFound);
+  EXPECT_TRUE(std::filesystem::is_symlink(m.Path("ring1")));
+  EXPECT_TRUE(std::filesystem::is_fifo(m.Path("fifo")));
 }
 
 TEST(Files, PrinterDeviceGoesToThePrinter) {

@@ -1,6 +1,7 @@
 // KORVU.IDX: its layout byte for byte, the checksum, every rule a cache must
 // pass to be used, and the reader's starts with and without it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -300,6 +301,69 @@ TEST(IndexCache, CacheThatCannotBeWrittenLeavesNothingAndSaysNothing) {
     EXPECT_TRUE(Contains(f.Shown(), "Hello")) << c.name;
     EXPECT_FALSE(Contains(log, "access denied")) << c.name;
     EXPECT_FALSE(Contains(log, "runtime error")) << c.name;
+  }
+}
+
+// Makes a link at KORVU.IDX right before the cache is created, as another
+// process could between the delete and the create.
+class RaceHost : public testing::SnapHost {
+ public:
+  std::string victim;
+  pc::FileFault Fault(pc::FileOp op, const std::string& path) override {
+    if (op == pc::FileOp::kCreate && path.ends_with("/KORVU.IDX") && !victim.empty()) {
+      EXPECT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+      victim.clear();
+    }
+    return SnapHost::Fault(op, path);
+  }
+};
+
+TEST(IndexCache, CreatedNewNeverThroughALinkNorOverAFileOfAnyCase) {
+  struct Case {
+    const char* what;
+    const char* link;   // a link to "victim" made before the start, or none
+    bool stale;         // a stale KORVU.IDX is there
+    bool undeletable;   // its delete fails
+    bool race;          // a link to "victim" appears at KORVU.IDX after the delete
+    const char* cache;  // KORVU.IDX after the run: "none", "stale" or "new"
+  } cases[] = {
+      {"a link korvu.idx beside KORVU.IDX", "korvu.idx", true, false, false, "none"},
+      {"a KORVU.IDX that cannot be deleted", nullptr, true, true, false, "stale"},
+      {"a link made between delete and create", nullptr, true, false, true, "none"},
+      // The delete takes the one file of that name, a link itself, never what it points to.
+      {"a link Korvu.Idx alone", "Korvu.Idx", false, false, false, "new"},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.home().WriteFile("victim", "precious");
+    if (c.stale) f.home().WriteFile("KORVU.IDX", "stale");
+    if (c.link) {
+      ASSERT_EQ(::symlink(f.Path("victim").c_str(), f.Path(c.link).c_str()), 0);
+    }
+    auto host = std::make_unique<RaceHost>();
+    if (c.undeletable) host->FailFile(pc::FileOp::kDelete, "KORVU.IDX", {5, -1}, 1, 10);
+    if (c.race) host->victim = f.Path("victim");
+    const std::string log = f.Start({}, std::move(host));
+    EXPECT_TRUE(Scanned(log)) << c.what;
+    EXPECT_TRUE(Contains(f.Shown(), "Hello")) << c.what;
+    EXPECT_EQ(f.home().ReadFile("victim"), "precious") << c.what;
+    const std::string cache = c.cache;
+    namespace fs = std::filesystem;
+    const bool plain = fs::is_regular_file(fs::symlink_status(f.Path("KORVU.IDX")));
+    EXPECT_EQ(plain, cache != "none") << c.what;
+    if (cache == "stale") {
+      EXPECT_EQ(f.Cache(), "stale") << c.what;
+    }
+    if (cache == "new") {
+      const pc::FindResult d = f.Found();
+      EXPECT_EQ(f.Cache(), Image({{"index", 7, 9}}, f.DataPath(), d.size, d.time)) << c.what;
+    }
+    if (c.link && cache == "none") {
+      EXPECT_TRUE(fs::is_symlink(f.Path(c.link))) << c.what;
+    }
+    if (c.race) {
+      EXPECT_TRUE(fs::is_symlink(f.Path("KORVU.IDX"))) << c.what;
+    }
   }
 }
 

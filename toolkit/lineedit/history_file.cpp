@@ -12,24 +12,19 @@ namespace {
 
 constexpr std::string_view kFileName = "SKESP.KEY";
 
-std::string Folder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The history path from SKESP: a folder, a prefix ending in '/', or the file
-// itself; anything else gives no history file.
+// itself; anything else gives no history file. The value is used as written:
+// each of its names is found as written first, then in upper case, then in
+// any case, so an exact folder wins over another spelling of it.
 std::string PathFromEnvironment(Toolkit& t) {
-  // Upper-cased as DOS names are, and held whole: the case-blind file layer
-  // still finds a folder of mixed case.
   std::string path = t.pc.GetEnv("SKESP");
-  for (char& c : path) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
   if (path.empty() || !t.settings.HistoryEnabled) return path;
   if (path.back() == '/') return path + std::string(kFileName);
   if (DirectoryExists(t, path)) return path + "/" + std::string(kFileName);
   if (FileExists(t, path)) {
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (char& c : name) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
     return name == kFileName ? path : std::string();
   }
   return {};
@@ -39,7 +34,8 @@ std::string PathFromEnvironment(Toolkit& t) {
 bool ReadImage(Toolkit& t, const std::string& path, HistoryImageBytes& image) {
   pc::Pc& pc = t.pc;
   uint16_t h = 0;
-  if (pc.Open(path, pc::kReadOnly, h) != 0) {
+  // Only a regular file is read: a FIFO or a device would wait, or never end.
+  if (pc.Open(path, pc::kReadOnly, h, true) != 0) {
     pc.ioResult = 0;
     return false;
   }
@@ -71,25 +67,22 @@ void HistoryLoad(Toolkit& t) {
   h.Path = path;
 }
 
-// The image goes to a spare file beside the history file, which replaces the
-// history file only once it is complete, so a failed write at exit never costs
-// the history of earlier runs.
+// The image replaces the history file only once it is written whole, so a
+// failed write at exit never costs the history of earlier runs. A link stays a
+// link and the file keeps its mode; a file the user may not write, or one that
+// is no regular file (a FIFO, a device), is left as it is.
 void HistorySave(Toolkit& t) {
   HistoryState& h = t.History;
   if (!h.Modified || !t.settings.HistoryEnabled || h.Path.empty()) return;
   pc::Pc& pc = t.pc;
-  const std::string folder = Folder(h.Path);
-  std::string spare;
   uint16_t handle = 0;
-  const bool created = pc.CreateSpare(folder + "SKESP.", handle, spare) == 0;
+  const bool created = pc.CreateReplacement(h.Path, handle) == 0;
   pc.ioResult = 0;
   if (!created) return;
   uint32_t put = 0;
-  bool ok =
+  const bool ok =
       pc.Write(handle, h.Image.data(), kHistoryImageSize, put) == 0 && put == kHistoryImageSize;
-  ok = pc.Close(handle) == 0 && ok;
-  ok = ok && pc.Rename(spare, h.Path) == 0;
-  if (!ok) pc.Delete(spare);
+  pc.CloseReplacement(handle, ok);
   pc.ioResult = 0;
 }
 

@@ -1,6 +1,6 @@
-// DOS names on host paths: case-blind lookup (the first match in byte order
-// wins), new names in upper case, wildcard searches, and the error codes and
-// time stamps DOS gives.
+// DOS names on host paths: case-blind lookup (the name as written, then in
+// upper case, then the first match in byte order), new names in upper case,
+// wildcard searches, and the error codes and time stamps DOS gives.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,8 +157,12 @@ bool Pc::ResolvePath(std::string_view path, std::string& host, int& err, bool fo
   std::string cur;
   for (size_t k = 0; k < parts.size(); ++k) {
     bool last = k + 1 == parts.size();
+    // As written, then upper-cased as DOS stores names, then case-blind: an
+    // exact name always wins over another spelling of it.
     std::string next = cur + "/" + parts[k];
-    if (!Exists(next)) {
+    if (!Exists(next) && Exists(cur + "/" + Upper(parts[k]))) {
+      next = cur + "/" + Upper(parts[k]);
+    } else if (!Exists(next)) {
       std::string found;
       if (FindBlind(cur, parts[k], found)) {
         next = cur + "/" + found;

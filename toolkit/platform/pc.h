@@ -137,6 +137,8 @@ struct OpenFile {
   std::string path;
   bool readable = false, writable = false;
   bool stream = false;  // a pipe, FIFO or device: read as it comes, to its end
+  // The host file this spare takes the place of when it is closed and kept.
+  std::string replaces;
 };
 
 class Pc {
@@ -246,6 +248,17 @@ class Pc {
   // "$01" and on (past "$99" too, so the search never runs out). name receives
   // it; an error other than a taken name stops the search.
   int CreateSpare(std::string_view stem, uint16_t& handle, std::string& name);
+  // A file the user keeps, written anew whole. The bytes go to a spare beside
+  // the file (beside the file a link points to, so the link stays a link),
+  // which takes the file's mode, and its owner and group where the user may
+  // set them. Where no spare can be made but the file can be written, the file
+  // itself is created or truncated. Refused (kAccessDenied) for a name that is
+  // not a regular file or one the user may not write: it is left as it is.
+  int CreateReplacement(std::string_view path, uint16_t& handle);
+  // Closes a handle of CreateReplacement. When keep and the close went well,
+  // the spare takes the file's place; otherwise the spare, or the file written
+  // in place, is deleted, so no partial file stays.
+  int CloseReplacement(uint16_t handle, bool keep);
   // A file the program is writing and will itself delete or keep: should the
   // process be ended from outside first, the host deletes it. "" for none.
   void SetScratchFile(std::string_view path);
@@ -315,6 +328,7 @@ class Pc {
   void DeliverTick();
   int FaultFor(int op, const std::string& path, uint32_t* count);
   int NewHandle(OpenFile f, uint16_t& handle);
+  int Discard(const std::string& hostPath);
   int ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
   OpenFile* FileFor(uint16_t handle);
 
