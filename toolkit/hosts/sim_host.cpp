@@ -196,6 +196,7 @@ int SimHost::PrinterEndJob() {
 }
 
 void SimHost::PrinterCancelJob() {
+  if (!jobOpen_) return;
   jobOpen_ = false;
   ++jobsCancelled;
 }

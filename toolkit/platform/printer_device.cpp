@@ -29,7 +29,13 @@ bool Pc::TakeCancelKey(size_t from) {
 // or because the program is ending on a request from outside.
 bool Pc::WaitOnPrinter(size_t keysBefore) {
   if (!(ending && endRequest != EndRequest::kNone)) {
-    host_.PrinterWait(*this);
+    try {
+      host_.PrinterWait(*this);
+    } catch (const ProgramEnd&) {
+      // The program ended during the wait: the job does not outlive it.
+      host_.PrinterCancelJob();
+      throw;
+    }
     Poll();
     if (!(ending && endRequest != EndRequest::kNone) && !TakeCancelKey(keysBefore)) return true;
   }
