@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -116,6 +117,24 @@ size_t FillUp(HostPrinter& p, std::string_view bytes) {
   return all;
 }
 
+// Whether a process of the group still runs; one that has ended but waits
+// to be reaped (a zombie) does not.
+bool GroupRuns(pid_t group) {
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream f(e.path() / "stat");
+    std::string line;
+    if (!std::getline(f, line)) continue;
+    const size_t paren = line.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream rest(line.substr(paren + 1));
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    rest >> state >> parent >> pgrp;
+    if (pgrp == group && state != 'Z') return true;
+  }
+  return false;
+}
+
 TEST_F(TermPrinter, TheJobGoesToTheCommandAsItIsWritten) {
   std::string spec = "|cat > '" + dir_ + "/piped'";
   HostPrinter p = HostPrinter::Choose(spec.c_str(), "");
@@ -144,11 +163,11 @@ TEST_F(TermPrinter, AHungCommandNeverMakesAStepWaitAndIsEndedWithItsGroup) {
   EXPECT_EQ(p.End(), kPrinterBusy);
   for (int i = 0; i < 500 && Read("pid").empty(); ++i) usleep(10000);
   const pid_t group = std::stoi(Read("pid"));
-  ASSERT_EQ(kill(-group, 0), 0);
+  ASSERT_TRUE(GroupRuns(group));
   p.Cancel();
   // Both sleeps go with the shell: the whole group is ended.
-  for (int i = 0; i < 500 && kill(-group, 0) == 0; ++i) usleep(10000);
-  EXPECT_NE(kill(-group, 0), 0);
+  for (int i = 0; i < 500 && GroupRuns(group); ++i) usleep(10000);
+  EXPECT_FALSE(GroupRuns(group));
 }
 
 TEST_F(TermPrinter, AnEmptyCommandIsNotReady) {
