@@ -4,6 +4,8 @@
 #               the clock running; ^U (or Esc) ends the wait, the command's
 #               whole process group is ended and the print is reported as a
 #               write fault; the reader goes on, at the same article
+#   interrupt   the same command, and SIGINT ends KORVU while it waits: the
+#               command's group goes with it
 #   fifo        LPT1 is a FIFO that no one reads: "Printer not ready", no freeze
 #   empty       LPT1='|' (no command): "Printer not ready"
 source "$(dirname "$0")/korvu_lib.sh"
@@ -26,7 +28,7 @@ back_to_article() {
 }
 
 case "$mode" in
-  ctrlu | esc) type_line "LPT1='|echo \$\$ >cmd.pid; sleep 30; cat >/dev/null' ./korvu; echo status=\$?" ;;
+  ctrlu | esc | interrupt) type_line "LPT1='|echo \$\$ >cmd.pid; sleep 30; cat >/dev/null' ./korvu; echo status=\$?" ;;
   fifo)
     mkfifo "$WORK/lp.fifo"
     type_line "LPT1=lp.fifo ./korvu; echo status=\$?"
@@ -39,7 +41,7 @@ keys C-p
 wait_row 2 '^Print whole file: W$'
 
 case "$mode" in
-  ctrlu | esc)
+  ctrlu | esc | interrupt)
     keys w
     wait_for '^Printing file\.\.\. \[Press \^U to interrupt\]' || fail "the print did not start"
     for ((i = 0; i < 100; i++)); do [ -s "$WORK/cmd.pid" ] && break; sleep 0.05; done
@@ -51,6 +53,15 @@ case "$mode" in
     for ((i = 0; i < 60; i++)); do [ "$(clock_field)" != "$first" ] && break; sleep 0.05; done
     [[ $(clock_field) =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ && $(clock_field) != "$first" ]] ||
       fail "the clock stood still while printing ('$first', then '$(clock_field)')"
+    if [ "$mode" = interrupt ]; then
+      pid=$(korvu_pid) || fail "KORVU's process not found"
+      kill -INT "$pid"
+      for ((i = 0; i < 40; i++)); do [ -n "$(ps -o stat= -p "$pid" | grep -v Z)" ] || break; sleep 0.05; done
+      [ -n "$(ps -o stat= -p "$pid" | grep -v Z)" ] && fail "KORVU still runs after SIGINT"
+      group_running "$group" && fail "the printer command outlived KORVU"
+      echo PASS
+      exit 0
+    fi
     if [ "$mode" = ctrlu ]; then keys C-u; else keys Escape; fi
     wait_for '^Printer error 160' || fail "no printer error after ending the wait"
     wait_for '^Device write fault' || fail "no 'Device write fault'"
