@@ -13,6 +13,7 @@
 #include "reader/reader.h"
 #include "toolkit/hosts/program_options.h"
 #include "toolkit/hosts/term_host.h"
+#include "toolkit/hosts/term_signals.h"
 #include "toolkit/platform/pc.h"
 
 extern char** environ;
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     }
   }
   host.Close();
+  // Ended by SIGHUP or SIGTERM after its exit steps: the parent sees the signal.
+  if (int sig = pc::term::EndingSignal()) pc::term::EndBySignal(sig);
   // The screen that showed it is gone with the alternate screen.
   if (!runtimeError.empty()) std::fprintf(stderr, "%s\n", runtimeError.c_str());
   return status;

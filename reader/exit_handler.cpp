@@ -17,10 +17,13 @@ void ExitHandler(void* ctx) {
   pc::Pc& pc = r.pc;
   pc.exitProc = r.start.SavedExit;
   SetBlinkMode(r, r.start.StartBlinkState);
-  ShowMessage(r, kPartingBanner, false);
+  // After a hang-up there is no terminal to show the banner on or to wait
+  // for; a request to stop shows it and goes on at once.
+  if (pc.endRequest != pc::EndRequest::kHangUp) ShowMessage(r, kPartingBanner, false);
   pc.FlushKeys();
   // The banner stays for 1.5 seconds or until a key is pressed.
-  for (int i = 0; i < 6 && !pc.KeyAvailable(); ++i) pc.Delay(250);
+  for (int i = 0; i < 6 && pc.endRequest == pc::EndRequest::kNone && !pc.KeyAvailable(); ++i)
+    pc.Delay(250);
   pc.FlushKeys();
   if (r.data.DataHandle >= 0) {
     uint16_t h = static_cast<uint16_t>(r.data.DataHandle);

@@ -83,7 +83,7 @@ void ClosePrinter(Reader& r) {
   if (s.PrinterHandle < 0) return;
   const uint16_t h = static_cast<uint16_t>(s.PrinterHandle);
   s.PrinterHandle = -1;
-  // A job goes out whole when the device closes, so its failure shows here.
+  // A printer command's failure may show only when it has ended, at the close.
   const int err = pc.Close(h);
   pc.IoResult();
   if (s.PrinterResult == 0) s.PrinterResult = DeviceCode(err);

@@ -19,13 +19,6 @@ class PauseHost : public SnapHost {
     Snapshot screen;
   };
   std::vector<Pause> pauses;
-  // The printer: what closing the device answers, and how often it was closed.
-  int endJobError = 0;
-  int jobsEnded = 0;
-  int PrinterEndJob() override {
-    ++jobsEnded;
-    return endJobError;
-  }
   void Delay(pc::Pc& pc, uint32_t ms) override {
     Pause p{ms, {}};
     std::memcpy(p.screen.cells.data(), pc.Screen(), p.screen.cells.size());

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "toolkit/hosts/term_host.h"
+#include "toolkit/hosts/term_signals.h"
 #include "toolkit/platform/pc.h"
 
 namespace pc::pty {
@@ -69,9 +70,14 @@ class PtyChild {
       if (!host.Open(error)) _exit(90);
       {
         Pc machine(host);
-        body(host, machine, pipeFds[1]);
+        try {
+          body(host, machine, pipeFds[1]);
+        } catch (const ProgramEnd&) {
+        }
       }
       host.Close();
+      // As the programs' main does: ended by SIGHUP or SIGTERM, end by it.
+      if (int sig = term::EndingSignal()) term::EndBySignal(sig);
       _exit(0);
     }
     pid_ = pid;
@@ -92,12 +98,15 @@ class PtyChild {
   }
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   void Type(const std::string& bytes) { WriteAll(master_, bytes); }
   void CloseMaster() {
     close(master_);
     master_ = -1;
   }
   const std::string& drawn() const { return drawn_; }
+  // Report lines read but not yet taken by WaitForReport.
+  const std::string& reportsLeft() const { return reports_; }
 
   // Waits (up to ten seconds) for a report line that satisfies `ok`, taking
   // what the child draws meanwhile; gives the last line seen.

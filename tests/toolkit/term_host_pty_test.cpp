@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/toolkit/pty_child.h"
 
@@ -70,6 +71,57 @@ TEST(TermHostPty, EndOfInputEndsAsAHangUp) {
   int status = child.WaitForEnd();
   ASSERT_NE(status, -1) << "the host went on waiting after its input ended";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+}
+
+// Waits for keys with an exit step that reports, waits without polling for
+// two seconds (an ending that takes long), and reports again.
+void WaitWithASlowExitStep(TermHost& host, Pc& machine, int report) {
+  static int reportFd;
+  reportFd = report;
+  machine.exitProc = {[](void*) {
+                        Report(reportFd, "ending");
+                        for (int i = 0; i < 20; ++i) usleep(100000);
+                        Report(reportFd, "ended");
+                      },
+                      nullptr};
+  Report(report, "ready");
+  for (;;) {
+    host.Poll(machine, true);
+    while (machine.KeysWaiting() > 0) machine.ReadKey();
+  }
+}
+
+TEST(TermHostPty, SigHupAndSigTermEndThroughTheExitChain) {
+  struct Case {
+    std::vector<int> signals;  // the second comes while the exit step runs
+    bool stepEnds;             // the exit step runs to its end
+    int endsBy;
+  };
+  const Case cases[] = {
+      {{SIGHUP}, true, SIGHUP},
+      {{SIGTERM}, true, SIGTERM},
+      // A hang-up told twice (by the shell and by the system) is one.
+      {{SIGHUP, SIGHUP}, true, SIGHUP},
+      // Any other second signal ends the program at once.
+      {{SIGTERM, SIGTERM}, false, SIGTERM},
+      {{SIGHUP, SIGTERM}, false, SIGTERM},
+      {{SIGTERM, SIGHUP}, false, SIGHUP},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.signals.front()) + "/" +
+                             std::to_string(c.signals.back()) + "/" + std::to_string(c.signals.size());
+    PtyChild child("xterm-256color", 80, 25, WaitWithASlowExitStep);
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.WaitForReport(IsReady), "ready") << name;
+    kill(child.pid(), c.signals[0]);
+    ASSERT_EQ(child.WaitForReport([](const std::string& l) { return l == "ending"; }), "ending")
+        << name;
+    if (c.signals.size() > 1) kill(child.pid(), c.signals[1]);
+    const int status = child.WaitForEnd();
+    ASSERT_NE(status, -1) << name;
+    EXPECT_EQ(child.reportsLeft().find("ended\n") != std::string::npos, c.stepEnds) << name;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endsBy) << name << ": " << status;
+  }
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ class LineHost : public Host {
   void Delay(Pc& pc, uint32_t ms) override;
   void ConsoleOut(std::string_view bytes) override;
   uint8_t PrinterStatus() override { return kPrinterTimeout | kPrinterIoError; }
-  int PrinterWrite(std::string_view) override { return 10; }  // write fault
+  int PrinterWrite(std::string_view, size_t& taken) override {  // write fault
+    taken = 0;
+    return 10;
+  }
   void ScratchFile(const std::string& hostPath) override;
 
   // The PC this host serves, so that an interrupt taken while the program only

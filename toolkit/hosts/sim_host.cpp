@@ -71,6 +71,13 @@ SimHost& SimHost::TypeAhead(bool on) {
   return *this;
 }
 
+SimHost& SimHost::HangUp() {
+  return Add({Kind::kEnd, static_cast<uint8_t>(EndRequest::kHangUp)});
+}
+SimHost& SimHost::Terminate() {
+  return Add({Kind::kEnd, static_cast<uint8_t>(EndRequest::kTerminate)});
+}
+
 void SimHost::AdvanceTicks(uint32_t n) {
   now_ += static_cast<uint64_t>(n) * kDayMs;
 }
@@ -95,6 +102,9 @@ void SimHost::Deliver(Pc& pc, const Event& e) {
       break;
     case Kind::kWheel:
       pc.HostMouseWheel(e.a ? -e.b : e.b);
+      break;
+    case Kind::kEnd:
+      pc.RequestEnd(static_cast<EndRequest>(e.a));
       break;
   }
 }
@@ -141,10 +151,54 @@ void SimHost::Tone(unsigned hz) {
   tones.emplace_back(hz, Ticks());
 }
 
-int SimHost::PrinterWrite(std::string_view bytes) {
+void SimHost::PrinterStartJob() {
+  ++jobsStarted;
+  jobOpen_ = true;
+  unread_ = 0;
+  endsAt_ = -1;
+  readAt_ = now_ / kDayMs;
+}
+
+void SimHost::PrinterRead() {
+  const uint64_t tick = now_ / kDayMs;
+  const uint64_t can = (tick - readAt_) * bytesPerTick_;
+  unread_ -= static_cast<size_t>(std::min<uint64_t>(can, unread_));
+  readAt_ = tick;
+}
+
+int SimHost::PrinterWrite(std::string_view bytes, size_t& taken) {
+  taken = 0;
+  if (!jobOpen_) return 10;
   if (printerError_) return printerError_;
-  printed.append(bytes);
+  if (slow_) {
+    PrinterRead();
+    taken = std::min(bytes.size(), pipeBytes_ - unread_);
+    if (taken == 0 && !bytes.empty()) return kPrinterBusy;
+    unread_ += taken;
+  } else {
+    taken = bytes.size();
+  }
+  printed.append(bytes.substr(0, taken));
   return 0;
+}
+
+int SimHost::PrinterEndJob() {
+  if (slow_ && jobOpen_) {
+    PrinterRead();
+    if (unread_ > 0 || endTicks_ < 0) return kPrinterBusy;
+    const auto tick = static_cast<int64_t>(now_ / kDayMs);
+    if (endsAt_ < 0) endsAt_ = tick + endTicks_;
+    if (tick < endsAt_) return kPrinterBusy;
+  }
+  jobOpen_ = false;
+  ++jobsEnded;
+  return endJobError;
+}
+
+void SimHost::PrinterCancelJob() {
+  if (!jobOpen_) return;
+  jobOpen_ = false;
+  ++jobsCancelled;
 }
 
 void SimHost::FailFile(FileOp op, std::string nameHas, FileFault fault, int nth, int times) {

@@ -38,6 +38,9 @@ class SimHost : public Host {
   SimHost& Click(int column, int row, int button = 0);  // move, press, release
   SimHost& Wheel(int notches);                          // negative: away from the user
   SimHost& Wait(uint32_t ticks);  // the next event comes this many ticks later
+  // A signal from outside: the terminal hung up, or the system asks to stop.
+  SimHost& HangUp();
+  SimHost& Terminate();
   SimHost& TypeAhead(bool on = true);
   bool ScriptDone() const { return events_.empty(); }
   size_t EventsLeft() const { return events_.size(); }
@@ -54,12 +57,24 @@ class SimHost : public Host {
     printerStatus_ = status;
     printerError_ = writeError;
   }
+  // A printer command that reads its job slowly: it holds at most pipeBytes
+  // bytes that it has not read, reads bytesPerTick of them a tick (0: it
+  // hangs), and once the job is closed and read it ends endTicks ticks later
+  // (-1: never).
+  void SetSlowPrinter(size_t pipeBytes, size_t bytesPerTick, int endTicks) {
+    slow_ = true;
+    pipeBytes_ = pipeBytes;
+    bytesPerTick_ = bytesPerTick;
+    endTicks_ = endTicks;
+  }
   // The heap capacity the PC takes when it is built; a PC that exists already
   // is changed through its own pc.heap.set_capacity.
   void SetHeapCapacity(size_t bytes) { heapCapacity_ = bytes; }
 
   // --- What the program did.
   std::string printed;                               // bytes the printer received
+  int endJobError = 0;     // what the printer answers when a job is closed
+  int jobsStarted = 0, jobsEnded = 0, jobsCancelled = 0;
   std::vector<std::pair<unsigned, uint32_t>> tones;  // hz, at tick
   std::string consoleLog;                            // every console output byte
   uint64_t delayedMs = 0;
@@ -71,7 +86,10 @@ class SimHost : public Host {
   void ConsoleOut(std::string_view s) override { consoleLog.append(s); }
   void Tone(unsigned hz) override;
   uint8_t PrinterStatus() override { return printerStatus_; }
-  int PrinterWrite(std::string_view bytes) override;
+  void PrinterStartJob() override;
+  int PrinterWrite(std::string_view bytes, size_t& taken) override;
+  int PrinterEndJob() override;
+  void PrinterCancelJob() override;
   FileFault Fault(FileOp op, const std::string& hostPath) override;
   size_t HeapCapacity() override { return heapCapacity_; }
 
@@ -79,7 +97,7 @@ class SimHost : public Host {
   int idleLimit = 2000;
 
  private:
-  enum class Kind { kKey, kMove, kPress, kRelease, kWheel };
+  enum class Kind { kKey, kMove, kPress, kRelease, kWheel, kEnd };
   struct Event {
     Kind kind;
     uint8_t a = 0, b = 0;
@@ -94,6 +112,7 @@ class SimHost : public Host {
     int nth, times, seen = 0;
   };
   SimHost& Add(Event e);
+  void PrinterRead();  // the slow command reads what the ticks since the last step allow
   void Deliver(Pc& pc, const Event& e);
 
   MachineSetup setup_;
@@ -109,6 +128,12 @@ class SimHost : public Host {
   std::vector<FaultRule> faults_;
   uint8_t printerStatus_ = kPrinterSelected | kPrinterNotBusy;
   int printerError_ = 0;
+  bool slow_ = false;
+  size_t pipeBytes_ = 0, bytesPerTick_ = 0, unread_ = 0;
+  int endTicks_ = 0;
+  uint64_t readAt_ = 0;  // the clock when the command last read
+  int64_t endsAt_ = -1;  // the clock when the closed command ends
+  bool jobOpen_ = false;
   size_t heapCapacity_ = Heap::kDefaultCapacity;
 };
 

@@ -40,6 +40,7 @@ void UseUtf8() {
 TermHost::TermHost(std::string programName) : name_(std::move(programName)) {}
 
 TermHost::~TermHost() {
+  printer_.Cancel();  // a printer command never outlives the program
   Close();
 }
 
@@ -91,7 +92,7 @@ bool TermHost::Open(std::string& error) {
 }
 
 void TermHost::Close() {
-  if (!open_) return;
+  if (!open_ || LeaveDeadTerminal()) return;
   open_ = false;
   std::string off;
   if (mouse_) off += kMouseOff;
@@ -140,7 +141,7 @@ void TermHost::Refresh() {
 // --- Drawing -------------------------------------------------------------------
 
 void TermHost::Present(Pc& pc) {
-  if (!open_ || TooSmall()) return;
+  if (!open_ || hungUp_ || TooSmall()) return;
   int pointer = -1;
   if (pc.MousePointerShown()) {
     int col = pc.mouse.x / 8, row = pc.mouse.y / 8;
@@ -221,6 +222,7 @@ short TermHost::PairOf(const CellLook& look, unsigned& attrs) {
 }
 
 void TermHost::Delay(Pc& pc, uint32_t ms) {
+  if (hungUp_) return;  // nothing to wait for: the program ends at once
   if (!open_) {
     usleep(ms * 1000);
     return;
@@ -237,17 +239,21 @@ void TermHost::Delay(Pc& pc, uint32_t ms) {
 
 // --- Printer ---------------------------------------------------------------------
 
-int TermHost::PrinterWrite(std::string_view bytes) {
-  if (printer_.kind == term::HostPrinter::Kind::kNone) return 10;
-  printJob_.append(bytes);
-  return 0;
-}
-
-int TermHost::PrinterEndJob() {
-  if (printJob_.empty()) return 0;
-  int e = printer_.Write(printJob_);
-  printJob_.clear();
-  return e;
+// Waits on the printer as a key wait does: input is taken, signals are acted
+// on and the clock is drawn while the printer cannot go on.
+void TermHost::PrinterWait(Pc& pc) {
+  const pollfd printer = printer_.WaitOn();
+  if (!open_) {
+    pollfd p = printer;
+    poll(&p, p.fd >= 0 ? 1 : 0, term::MsToNextTick());
+    return;
+  }
+  ActOnSignals(pc);
+  Drain(pc);
+  Present(pc);
+  ReadInput(pc, KeyWaitMs(), &printer);
+  ActOnSignals(pc);
+  Present(pc);
 }
 
 }  // namespace pc

@@ -4,6 +4,8 @@
 // the host clock as BIOS ticks, and the printer behind LPT1.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -37,16 +39,24 @@ class TermHost : public Host {
   void Delay(Pc& pc, uint32_t ms) override;
   void Present(Pc& pc) override;
   uint8_t PrinterStatus() override { return printer_.Status(); }
-  int PrinterWrite(std::string_view bytes) override;
-  int PrinterEndJob() override;
+  void PrinterStartJob() override { printer_.Start(); }
+  int PrinterWrite(std::string_view bytes, size_t& taken) override {
+    return printer_.Write(bytes, taken);
+  }
+  int PrinterEndJob() override { return printer_.End(); }
+  void PrinterCancelJob() override { printer_.Cancel(); }
+  void PrinterWait(Pc& pc) override;
 
  private:
-  void ReadInput(Pc& pc, int waitMs);
-  void Decode(int waitMs);
+  // also: a descriptor the wait watches too (the printer), or null.
+  void ReadInput(Pc& pc, int waitMs, const pollfd* also = nullptr);
+  void Decode(int waitMs, const pollfd* also = nullptr);
   bool Drain(Pc& pc);  // whether anything went in
   void Deliver(Pc& pc, const term::TermInput& in);
   void DeliverMouse(Pc& pc, const term::MouseReport& m);
   void ActOnSignals(Pc& pc);
+  int KeyWaitMs() const;  // until the next tick, or sooner for a key sequence due
+  bool LeaveDeadTerminal();
   void Resize();
   void Suspend();
   void Reenter();
@@ -63,7 +73,7 @@ class TermHost : public Host {
   bool manyColours_ = false;   // 16 colours and a pair for every combination
   std::string styleCap_, styleReset_;
   bool mouseOnPending_ = false;  // mouse reports are switched on after the next refresh
-  std::string printJob_;
+  bool hungUp_ = false;  // the terminal hung up: nothing is drawn or read any more
   int shownWidth_ = 0, shownHeight_ = 0;  // the size the enlarge request was shown for
   std::vector<bool> pairReady_;
   void* screen_ = nullptr;  // the curses SCREEN

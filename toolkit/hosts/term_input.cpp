@@ -46,31 +46,39 @@ void TermHost::Poll(Pc& pc, bool mayBlock) {
   int wait = 0;
   if (mayBlock && !gave) {
     Present(pc);
-    wait = MsToNextTick();
-    if (keys_.Waiting()) {
-      uint64_t now = NowMs();
-      uint64_t due = keys_.Deadline();
-      wait = std::min<int>(wait, due > now ? static_cast<int>(due - now) : 0);
-    }
+    wait = KeyWaitMs();
   }
   ReadInput(pc, wait);
   ActOnSignals(pc);
   if (mayBlock) Present(pc);
 }
 
-void TermHost::ReadInput(Pc& pc, int waitMs) {
-  Decode(waitMs);
+int TermHost::KeyWaitMs() const {
+  int wait = MsToNextTick();
+  if (keys_.Waiting()) {
+    uint64_t now = NowMs();
+    uint64_t due = keys_.Deadline();
+    wait = std::min<int>(wait, due > now ? static_cast<int>(due - now) : 0);
+  }
+  return wait;
+}
+
+void TermHost::ReadInput(Pc& pc, int waitMs, const pollfd* also) {
+  Decode(waitMs, also);
   held_.insert(held_.end(), inputs_.begin(), inputs_.end());
   Drain(pc);
 }
 
-// Waits up to waitMs for terminal input and decodes what came into inputs_.
-void TermHost::Decode(int waitMs) {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  int ready = poll(&p, held_.size() < kHeldMax ? 1 : 0, waitMs);
-  uint64_t now = NowMs();
+// Waits up to waitMs for terminal input (or for `also`) and decodes what came
+// into inputs_. A hung-up terminal is neither waited on nor read.
+void TermHost::Decode(int waitMs, const pollfd* also) {
   inputs_.clear();
-  if (ready > 0) {
+  if (hungUp_) return;
+  pollfd p[2] = {{held_.size() < kHeldMax ? STDIN_FILENO : -1, POLLIN, 0},
+                 also != nullptr ? *also : pollfd{-1, 0, 0}};
+  int ready = poll(p, 2, waitMs);
+  uint64_t now = NowMs();
+  if (ready > 0 && p[0].revents != 0) {
     uint8_t buf[4096];
     ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -129,11 +137,28 @@ void TermHost::DeliverMouse(Pc& pc, const term::MouseReport& m) {
 
 // --- Signals, suspend and size ------------------------------------------------
 
-void TermHost::ActOnSignals(Pc&) {
+// SIGHUP and SIGTERM end the program through its exit steps; after a
+// hang-up the terminal is neither drawn on nor read.
+void TermHost::ActOnSignals(Pc& pc) {
   unsigned s = term::TakePendingSignals();
-  if (s & term::kSignalSuspend) Suspend();
-  if (s & term::kSignalResumed) Reenter();
-  if (s & term::kSignalResize) Resize();
+  if (s & term::kSignalHangUp) hungUp_ = true;
+  if (!hungUp_) {
+    if (s & term::kSignalSuspend) Suspend();
+    if (s & term::kSignalResumed) Reenter();
+    if (s & term::kSignalResize) Resize();
+  }
+  if (s & term::kSignalHangUp) pc.RequestEnd(EndRequest::kHangUp);
+  if (s & term::kSignalStop) pc.RequestEnd(EndRequest::kTerminate);
+}
+
+// After a hang-up the terminal is given up without a byte sent to it, unless
+// it is still there (a SIGHUP sent by hand). True when it was given up.
+bool TermHost::LeaveDeadTerminal() {
+  if (!hungUp_ || term::TerminalThere()) return false;
+  open_ = false;
+  screen_ = nullptr;  // curses would write to the terminal to end
+  term::DisarmTerminalRestore();
+  return true;
 }
 
 void TermHost::Suspend() {

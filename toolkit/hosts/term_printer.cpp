@@ -2,12 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
+#include "toolkit/hosts/term_signals.h"
 #include "toolkit/platform/host.h"
 
 namespace pc::term {
@@ -35,55 +36,18 @@ std::string OnPath(std::string_view name, const char* searchPath) {
   }
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+bool Blank(std::string_view s) {
+  return s.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// Runs the command with the job on its input; its own output is kept off the screen.
-// A command that cannot start is a printer that is not ready; one that fails
-// or stops reading is a write fault.
-int PipeTo(const std::string& command, std::string_view bytes) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return kNotReady;
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return kNotReady;
-  }
-  if (pid == 0) {
-    dup2(fds[0], 0);
-    close(fds[0]);
-    close(fds[1]);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[0]);
-  // A command that stops reading must not end the program.
-  struct sigaction ignore {
-  }, old{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &old);
-  bool ok = WriteAll(fds[1], bytes);
-  close(fds[1]);
-  sigaction(SIGPIPE, &old, nullptr);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status) && (WEXITSTATUS(status) == kNotFound || WEXITSTATUS(status) == kNotExecutable))
-    return kNotReady;
-  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kWriteFault;
+// A descriptor that becomes readable when the process ends, where the system has them.
+int OpenPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
 }
 
 // A file can take a job when it can be written, or created in its folder.
@@ -127,26 +91,175 @@ HostPrinter HostPrinter::Choose(const char* lpt1, const char* searchPath) {
 }
 
 uint8_t HostPrinter::Status() const {
-  if (kind == Kind::kNone || (kind == Kind::kFile && !Writable(where)))
+  if (kind == Kind::kNone || (kind == Kind::kCommand && Blank(where)) ||
+      (kind == Kind::kFile && !Writable(where)))
     return kPrinterIoError;  // not selected
   return kPrinterSelected | kPrinterNotBusy;
 }
 
-int HostPrinter::Write(std::string_view bytes) const {
-  switch (kind) {
-    case Kind::kNone:
-      return kNotReady;
-    case Kind::kCommand:
-      return PipeTo(where, bytes);
-    case Kind::kFile: {
-      int fd = open(where.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-      if (fd < 0) return kNotReady;
-      bool ok = WriteAll(fd, bytes);
-      if (close(fd) != 0) ok = false;
-      return ok ? 0 : kWriteFault;
-    }
+void HostPrinter::Start() {
+  Cancel();
+  fault_ = 0;
+  reported_ = false;
+  // A command or a FIFO that stops reading must not end the program.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  pipeIgnored_ = sigaction(SIGPIPE, &ignore, &oldPipe_) == 0;
+  if (kind == Kind::kNone) {
+    fault_ = kNotReady;
+  } else if (kind == Kind::kFile) {
+    OpenTarget();
+  } else if (Blank(where)) {
+    fault_ = kNotReady;
+  } else {
+    StartCommand();
   }
-  return kWriteFault;
+}
+
+// Never waits: a FIFO that no one reads is not ready rather than a wait.
+bool HostPrinter::OpenTarget() {
+  fd_ = open(where.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  return fd_ >= 0;
+}
+
+void HostPrinter::StartCommand() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    fault_ = kNotReady;
+    return;
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    fault_ = kNotReady;
+    return;
+  }
+  if (pid == 0) {
+    // A group of its own, so that ending the job ends all the command started.
+    setpgid(0, 0);
+    dup2(fds[0], 0);
+    // Its own output is kept off the screen.
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    execl("/bin/sh", "sh", "-c", where.c_str(), static_cast<char*>(nullptr));
+    _exit(kNotFound);
+  }
+  setpgid(pid, pid);  // whichever of the two comes first
+  close(fds[0]);
+  fd_ = fds[1];
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  pid_ = pid;
+  pidfd_ = OpenPidFd(pid);
+  SetPrinterGroup(pid);
+}
+
+int HostPrinter::Write(std::string_view bytes, size_t& taken) {
+  taken = 0;
+  // A printer that failed for good fails each later write the same way.
+  if (fault_ != 0) {
+    reported_ = true;
+    return fault_;
+  }
+  if (kind == Kind::kFile && fd_ < 0 && !OpenTarget()) {
+    reported_ = true;
+    return kNotReady;
+  }
+  if (kind == Kind::kCommand && fd_ < 0) {
+    // The command stopped reading: its end tells whether it could start at all.
+    const int r = Reap();
+    if (r == kPrinterBusy) return r;
+    fault_ = r != 0 ? r : kWriteFault;
+    reported_ = true;
+    return fault_;
+  }
+  if (bytes.empty()) return 0;
+  ssize_t n;
+  do {
+    n = write(fd_, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  if (n > 0) {
+    taken = static_cast<size_t>(n);
+    return 0;
+  }
+  if (n < 0 && errno == EAGAIN) return kPrinterBusy;
+  if (n < 0 && errno == EPIPE && kind == Kind::kCommand) {
+    close(fd_);
+    fd_ = -1;
+    return Write(bytes, taken);
+  }
+  fault_ = kWriteFault;
+  reported_ = true;
+  return fault_;
+}
+
+int HostPrinter::End() {
+  if (fd_ >= 0) {
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (!closed && fault_ == 0) fault_ = kWriteFault;
+  }
+  int result = fault_;
+  if (pid_ > 0) {
+    const int r = Reap();
+    if (r == kPrinterBusy) return r;
+    if (result == 0) result = r;
+  }
+  Release();
+  return reported_ ? 0 : result;
+}
+
+void HostPrinter::Cancel() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (pid_ > 0) {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+  Release();
+}
+
+pollfd HostPrinter::WaitOn() const {
+  if (fd_ >= 0) return {fd_, POLLOUT, 0};
+  if (pid_ > 0 && pidfd_ >= 0) return {pidfd_, POLLIN, 0};
+  return {-1, 0, 0};
+}
+
+int HostPrinter::Reap() {
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid_, &status, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == 0) return kPrinterBusy;
+  pid_ = -1;
+  SetPrinterGroup(0);
+  if (r < 0) return kWriteFault;
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == kNotFound || WEXITSTATUS(status) == kNotExecutable))
+    return kNotReady;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kWriteFault;
+}
+
+void HostPrinter::Release() {
+  if (pidfd_ >= 0) {
+    close(pidfd_);
+    pidfd_ = -1;
+  }
+  if (pid_ <= 0) SetPrinterGroup(0);
+  if (pipeIgnored_) {
+    sigaction(SIGPIPE, &oldPipe_, nullptr);
+    pipeIgnored_ = false;
+  }
 }
 
 }  // namespace pc::term

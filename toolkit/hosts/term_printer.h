@@ -1,7 +1,13 @@
 // The host printer behind LPT1: a file that each job is appended to, or a
 // command that each job is piped to ("|lpr"). Without LPT1, lpr when it is on
-// the search path; otherwise there is no printer.
+// the search path; otherwise there is no printer. A job goes out as it is
+// written, and no step of it waits: what would wait answers kPrinterBusy,
+// and WaitOn tells what to watch until the job can go on.
 #pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -17,12 +23,38 @@ struct HostPrinter {
   // lpt1: the value of LPT1 (null when unset); searchPath: the value of PATH.
   static HostPrinter Choose(const char* lpt1, const char* searchPath);
   // The printer BIOS status byte: selected and not busy, or not selected
-  // (no printer, or a file that cannot be written).
+  // (no printer, an empty command, or a file that cannot be written).
   uint8_t Status() const;
-  // Sends one job: 0; 2 (not ready) when the file cannot be opened or the
-  // command cannot start; 10 (write fault) when a write fails or the command
-  // ends with a failure.
-  int Write(std::string_view bytes) const;
+
+  // One job. Start opens the file or starts the command (in a process group
+  // of its own) without waiting; a failure shows at the first write.
+  void Start();
+  // 0 with the bytes taken (maybe fewer than given); kPrinterBusy when none
+  // can go now; 2 (not ready) when the file cannot be opened (it is tried
+  // again at the next write) or the command cannot start; 10 (write fault)
+  // when a write fails or the command stops reading.
+  int Write(std::string_view bytes, size_t& taken);
+  // Closes the job: kPrinterBusy while a command has not ended; then 0, or
+  // the command's failure (2 when it could not start, 10 otherwise).
+  int End();
+  // Ends the job at once; a command's whole process group is ended.
+  void Cancel();
+  // What a wait for the job watches; fd -1 when there is nothing to watch.
+  pollfd WaitOn() const;
+
+ private:
+  bool OpenTarget();
+  void StartCommand();
+  int Reap();  // kPrinterBusy while the command runs, then its result
+  void Release();
+
+  int fd_ = -1;        // the file, or the command's input
+  pid_t pid_ = -1;     // the command, its process group too
+  int pidfd_ = -1;     // readable once the command has ended (-1 where unsupported)
+  int fault_ = 0;      // the job failed for good: each later write fails so
+  bool reported_ = false;  // a failure went out with a write; the close does not repeat it
+  bool pipeIgnored_ = false;
+  struct sigaction oldPipe_ {};
 };
 
 }  // namespace pc::term

@@ -21,9 +21,11 @@ struct RestoreState {
 };
 RestoreState gRestore;
 std::atomic<unsigned> gPending{0};
+volatile sig_atomic_t gEndSignal = 0;
+volatile sig_atomic_t gPrinterGroup = 0;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kEndRequestSignals[] = {SIGHUP, SIGTERM};
 constexpr int kNotedSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
 void WriteRestore() {
@@ -37,13 +39,27 @@ void WriteRestore() {
 }
 
 void OnEndingSignal(int sig) {
+  if (gPrinterGroup > 0) kill(-static_cast<pid_t>(gPrinterGroup), SIGKILL);
   if (gRestore.armed) {
     gRestore.armed = 0;
     WriteRestore();
   }
-  // The handler was reset to the default on entry; the signal ends the
-  // process once this handler returns.
+  // With the default action back, the signal ends the process once this
+  // handler returns.
+  signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// The first request ends the program through its exit steps, at the next
+// poll; a second one while it ends ends it at once.
+void OnEndRequest(int sig) {
+  if (gEndSignal == 0) {
+    gEndSignal = sig;
+    gPending.fetch_or(sig == SIGHUP ? kSignalHangUp : kSignalStop);
+    return;
+  }
+  if (sig == SIGHUP && gEndSignal == SIGHUP) return;
+  OnEndingSignal(sig);
 }
 
 void OnNotedSignal(int sig) {
@@ -80,12 +96,14 @@ void ArmTerminalRestore(std::string_view restoreBytes, const termios& shellModes
   }
   for (int sig : kEndingSignals) SetHandler(sig, OnEndingSignal, SA_RESETHAND);
   // No SA_RESTART: a wait for input wakes up to act on the signal.
+  for (int sig : kEndRequestSignals) SetHandler(sig, OnEndRequest, 0);
   for (int sig : kNotedSignals) SetHandler(sig, OnNotedSignal, 0);
 }
 
 void DisarmTerminalRestore() {
   gRestore.armed = 0;
   for (int sig : kEndingSignals) SetHandler(sig, SIG_DFL, 0);
+  for (int sig : kEndRequestSignals) SetHandler(sig, SIG_DFL, 0);
   for (int sig : kNotedSignals) SetHandler(sig, SIG_DFL, 0);
 }
 
@@ -95,6 +113,30 @@ void RestoreTerminalNow() {
 
 unsigned TakePendingSignals() {
   return gPending.exchange(0);
+}
+
+int EndingSignal() {
+  return gEndSignal;
+}
+
+void EndBySignal(int sig) {
+  SetHandler(sig, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  // A signal whose default action does not end the process.
+  _exit(128 + sig);
+}
+
+void SetPrinterGroup(pid_t group) {
+  gPrinterGroup = group;
+}
+
+bool TerminalThere() {
+  termios t{};
+  return tcgetattr(STDIN_FILENO, &t) == 0;
 }
 
 void StopProcess() {

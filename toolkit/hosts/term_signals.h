@@ -3,6 +3,7 @@
 // terminal modes and the shell's tty settings) is kept here, once per process.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string_view>
@@ -14,12 +15,17 @@ enum PendingSignal : unsigned {
   kSignalResize = 1,   // SIGWINCH
   kSignalSuspend = 2,  // SIGTSTP from outside (Ctrl+Z itself arrives as a key)
   kSignalResumed = 4,  // SIGCONT
+  kSignalHangUp = 8,   // SIGHUP: the terminal is gone; the program ends
+  kSignalStop = 16,    // SIGTERM: the program ends
 };
 
-// Installs the handlers: SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash
-// signals give the terminal back and end the process by the same signal;
-// SIGWINCH, SIGTSTP and SIGCONT are noted for the next poll. The restore
-// bytes are also sent when the process exits without closing the host.
+// Installs the handlers: SIGINT, SIGQUIT and the crash signals give the
+// terminal back and end the process by the same signal; the first SIGHUP or
+// SIGTERM, and SIGWINCH, SIGTSTP and SIGCONT, are noted for the next poll. A
+// second SIGTERM, or a SIGHUP after a SIGTERM, ends the process at once as
+// SIGINT does; a SIGHUP after a SIGHUP is the same hang-up told again (the
+// shell and the system each pass it on). The restore bytes are also sent
+// when the process exits without closing the host.
 void ArmTerminalRestore(std::string_view restoreBytes, const termios& shellModes);
 // After a normal close: the handlers go, the exit hook does nothing.
 void DisarmTerminalRestore();
@@ -29,5 +35,15 @@ void RestoreTerminalNow();
 unsigned TakePendingSignals();
 // Stops the process as Ctrl+Z does at a shell, returning when it is continued.
 void StopProcess();
+// The first SIGHUP or SIGTERM the process got, 0 for none.
+int EndingSignal();
+// Ends the process by the signal, with its default action, so that the
+// parent sees it.
+[[noreturn]] void EndBySignal(int sig);
+// The process group of a running printer command (0 for none): a signal that
+// ends the process at once ends that group too.
+void SetPrinterGroup(pid_t group);
+// Whether the terminal of standard input is still there (not hung up).
+bool TerminalThere();
 
 }  // namespace pc::term

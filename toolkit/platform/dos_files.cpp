@@ -63,7 +63,10 @@ int Pc::Open(std::string_view path, OpenAccess access, uint16_t& handle, bool re
     f.deviceInfo = 0x80C0;
     f.path = "lpt1";
     f.writable = true;
-    return ioResult = NewHandle(std::move(f), handle);
+    if (int e = NewHandle(std::move(f), handle)) return ioResult = e;
+    // Opening never fails nor waits: a printer that cannot take the job says so at the first write.
+    host_.PrinterStartJob();
+    return ioResult = 0;
   }
   std::string host;
   int err;
@@ -200,9 +203,7 @@ int Pc::Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put) {
   if (!f) return ioResult = kInvalidHandle;
   if (!f->writable) return ioResult = kAccessDenied;
   if (f->device) {
-    int e = host_.PrinterWrite(std::string_view(static_cast<const char*>(buf), count));
-    if (!e) put = count;
-    return ioResult = e;
+    return ioResult = PrinterSend(handle, std::string_view(static_cast<const char*>(buf), count), put);
   }
   if (int e = FaultFor(static_cast<int>(FileOp::kWrite), f->path, &count)) return ioResult = e;
   auto* p = static_cast<const uint8_t*>(buf);
@@ -262,10 +263,7 @@ int Pc::Close(uint16_t handle) {
   ++workOps_;
   OpenFile* f = FileFor(handle);
   if (!f) return ioResult = kInvalidHandle;
-  if (f->device) {
-    *f = OpenFile{};
-    return ioResult = host_.PrinterEndJob();
-  }
+  if (f->device) return ioResult = PrinterClose(handle);
   int e = FaultFor(static_cast<int>(FileOp::kClose), f->path, nullptr);
   ::close(f->fd);
   *f = OpenFile{};

@@ -51,12 +51,22 @@ class Host {
   virtual void ConsoleOut(std::string_view) {}
   virtual void Tone(unsigned /*hz*/) {}
   virtual void ToneOff() {}
-  // Printer: the BIOS status byte, and a finished job from the device "lpt1"
-  // (0, or a critical-error code such as 10 for a write fault).
+  // Printer: the BIOS status byte, and the job of the device "lpt1", which
+  // starts when the device is opened and goes to the printer as it is written.
+  // The job's steps never wait: each answers 0, a critical-error code (2 not
+  // ready, 10 write fault), or kPrinterBusy when the printer cannot go on yet;
+  // the PC then waits through PrinterWait and asks again.
   virtual uint8_t PrinterStatus() = 0;
-  virtual int PrinterWrite(std::string_view bytes) = 0;
-  // The device "lpt1" was closed: the job is complete.
+  virtual void PrinterStartJob() {}
+  // taken: how many of the bytes the printer took (kPrinterBusy: none).
+  virtual int PrinterWrite(std::string_view bytes, size_t& taken) = 0;
+  // The device "lpt1" was closed: the job is complete once this answers.
   virtual int PrinterEndJob() { return 0; }
+  // Ends the job at once (a command is ended); the steps after it do nothing.
+  virtual void PrinterCancelJob() {}
+  // Waits until the printer may go on, input comes or the next timer tick is
+  // due, taking input and acting on signals as Poll does.
+  virtual void PrinterWait(Pc& pc) { Poll(pc, true); }
   virtual FileFault Fault(FileOp, const std::string& /*hostPath*/) { return {}; }
   // The host file to delete should the process be ended by a signal ("" for none).
   virtual void ScratchFile(const std::string& /*hostPath*/) {}
@@ -70,5 +80,7 @@ inline constexpr uint8_t kPrinterIoError = 0x08;
 inline constexpr uint8_t kPrinterSelected = 0x10;
 inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
 inline constexpr uint8_t kPrinterNotBusy = 0x80;
+// A printer step that cannot go on yet.
+inline constexpr int kPrinterBusy = -1;
 
 }  // namespace pc

@@ -170,6 +170,12 @@ void Pc::EndProgram(int status) {
   throw ProgramEnd{exitCode};
 }
 
+void Pc::RequestEnd(EndRequest why) {
+  // A hang-up stays the reason: the terminal does not come back.
+  if (endRequest != EndRequest::kHangUp) endRequest = why;
+  if (!ending) EndProgram(0);
+}
+
 void Pc::RunError(int code, std::string_view where) {
   errorAddr = where.empty() ? "?" : std::string(where);
   EndProgram(code);

@@ -46,6 +46,10 @@ struct BiosKey {
   uint8_t scan = 0;
 };
 
+// Why the host asks the program to end: the terminal hung up (nothing may be
+// drawn on it or waited for), or the system asked the program to stop.
+enum class EndRequest : uint8_t { kNone, kHangUp, kTerminate };
+
 // Thrown by EndProgram after the exit chain ran; RunProgram catches it.
 struct ProgramEnd {
   int status;
@@ -139,6 +143,7 @@ struct OpenFile {
   bool stream = false;  // a pipe, FIFO or device: read as it comes, to its end
   // The host file this spare takes the place of when it is closed and kept.
   std::string replaces;
+  bool jobCut = false;  // the printer job was ended by the user: it takes nothing more
 };
 
 class Pc {
@@ -315,6 +320,10 @@ class Pc {
   [[noreturn]] void EndProgram(int status);
   // A run-time failure: the exit chain, then "Runtime error N at where".
   [[noreturn]] void RunError(int code, std::string_view where);
+  // The host's request to end (a signal): the exit chain runs with status 0
+  // now, or, when the program is ending already, goes on under the request.
+  EndRequest endRequest = EndRequest::kNone;
+  void RequestEnd(EndRequest why);
   // Ctrl-Break handling of the console library, at output and key waits.
   void CheckBreak();
   bool breakPending = false;
@@ -331,6 +340,10 @@ class Pc {
   int Discard(const std::string& hostPath);
   int ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
   OpenFile* FileFor(uint16_t handle);
+  int PrinterSend(uint16_t handle, std::string_view bytes, uint32_t& put);
+  int PrinterClose(uint16_t handle);
+  bool WaitOnPrinter(size_t keysBefore);
+  bool TakeCancelKey(size_t from);
 
   Host& host_;
   Adapter adapter_ = Adapter::kVga;
@@ -346,7 +359,6 @@ class Pc {
   uint32_t deliveredTicks_ = 0;
   bool inTick_ = false;
   uint64_t workOps_ = 0, lastIdleOps_ = ~0ull;
-  std::vector<uint8_t> printerJob_;
   friend int RunProgram(Pc&, int (*)(Pc&));
 };
 
