@@ -15,7 +15,10 @@ class BatchHost : public pc::Host {
   void Poll(pc::Pc& pc, bool mayBlock) override;
   void Delay(pc::Pc&, uint32_t) override {}
   uint8_t PrinterStatus() override { return 0; }
-  int PrinterWrite(std::string_view) override { return 10; }
+  int PrinterWrite(std::string_view, size_t& taken) override {
+    taken = 0;
+    return 10;
+  }
 };
 
 }  // namespace batch
