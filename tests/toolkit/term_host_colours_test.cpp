@@ -1,5 +1,6 @@
 // The cells of screen memory as terminals with 256, 8 and no colours show
-// them, read from the SGR sequences the terminal host sends.
+// them, read from the SGR sequences the terminal host sends: links and the
+// link selected with Tab stay visible on each.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,19 +21,24 @@ struct Look {
   int fg = -1, bg = -1;
   bool bold = false, blink = false, reverse = false;
   bool colourCodes = false;  // any colour was set at all
+  bool underline = false;
 };
 
 void ApplySgr(Look& look, const std::vector<int>& p) {
   if (p.empty()) {
-    look = Look{-1, -1, false, false, false, look.colourCodes};
+    look = Look{-1, -1, false, false, false, look.colourCodes, false};
     return;
   }
   for (size_t i = 0; i < p.size(); ++i) {
     const int v = p[i];
     if (v == 0) {
-      look = Look{-1, -1, false, false, false, look.colourCodes};
+      look = Look{-1, -1, false, false, false, look.colourCodes, false};
     } else if (v == 1) {
       look.bold = true;
+    } else if (v == 4) {
+      look.underline = true;
+    } else if (v == 24) {
+      look.underline = false;
     } else if (v == 5) {
       look.blink = true;
     } else if (v == 7) {
@@ -94,23 +100,36 @@ TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
   struct Case {
     const char* term;
     uint8_t attr;
+    bool brightBackgrounds;  // bit 7 as a bright background, as while links are lit
     Look want;
   } cases[] = {
       // PC yellow on blue: bright yellow (ANSI 11) on blue (ANSI 4).
-      {"xterm-256color", 0x1E, {11, 4, false, false, false, true}},
+      {"xterm-256color", 0x1E, false, {11, 4, false, false, false, true, false}},
+      // A white link: white on dark grey.
+      {"xterm-256color", 0x8F, true, {15, 8, false, false, false, true, false}},
       // Eight colours: the bright foreground as bold yellow.
-      {"xterm", 0x1E, {3, 4, true, false, false, true}},
+      {"xterm", 0x1E, false, {3, 4, true, false, false, true, false}},
       // Bit 7 blinks (the state at start): black on red, blinking.
-      {"xterm", 0xC0, {0, 1, false, true, false, true}},
+      {"xterm", 0xC0, false, {0, 1, false, true, false, true, false}},
+      // A white link: underlined; a light cyan one selected with Tab: colours swapped.
+      {"xterm", 0x8F, true, {7, 0, true, false, false, true, true}},
+      {"xterm", 0x38, true, {0, 6, true, false, false, true, false}},
       // No colours: a background shows as reverse, a bright foreground as bold.
-      {"vt100", 0x1E, {-1, -1, true, false, true, false}},
-      {"vt100", 0x70, {-1, -1, false, false, true, false}},
-      {"vt100", 0x0F, {-1, -1, true, false, false, false}},
+      {"vt100", 0x1E, false, {-1, -1, true, false, true, false, false}},
+      {"vt100", 0x70, false, {-1, -1, false, false, true, false, false}},
+      {"vt100", 0x0F, false, {-1, -1, true, false, false, false, false}},
+      // A white link underlined; selected with Tab, reverse and not underlined.
+      {"vt100", 0x8F, true, {-1, -1, true, false, false, false, true}},
+      {"vt100", 0x78, true, {-1, -1, true, false, true, false, false}},
   };
   const std::string smiley = "\xE2\x98\xBA";  // code page 437 byte 1
   for (const Case& c : cases) {
     const std::string what = std::string(c.term) + " attribute " + std::to_string(c.attr);
     PtyChild child(c.term, 80, 25, [&](TermHost& host, Pc& machine, int report) {
+      if (c.brightBackgrounds) {
+        Regs r{0x1003, 0};  // attribute bit 7 brightens the background
+        machine.Interrupt(0x10, r);
+      }
       machine.PokeCell(10, 5, 0x01, c.attr);
       host.Present(machine);
       Report(report, "drawn");
@@ -128,6 +147,7 @@ TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
     EXPECT_EQ(got.bold, c.want.bold) << what;
     EXPECT_EQ(got.blink, c.want.blink) << what;
     EXPECT_EQ(got.reverse, c.want.reverse) << what;
+    EXPECT_EQ(got.underline, c.want.underline) << what;
     // Without colours no colour is ever sent.
     if (!c.want.colourCodes) {
       EXPECT_FALSE(LookBefore(child.drawn(), child.drawn().size()).colourCodes) << what;
