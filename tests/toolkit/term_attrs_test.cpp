@@ -33,10 +33,10 @@ TEST(TermAttrs, ClassesByColoursAndPairs) {
     int colours, pairs;
     ColourClass want;
   } cases[] = {
-      {256, 65536, ColourClass::kMany},   {256, 32767, ColourClass::kMany},
-      {256, 256, ColourClass::kSixteen},  {88, 7744, ColourClass::kSixteen},
-      {16, 256, ColourClass::kSixteen},   {16, 64, ColourClass::kEight},
-      {8, 64, ColourClass::kEight},       {8, 8, ColourClass::kNone},
+      {256, 65536, ColourClass::kMany},  {256, 32767, ColourClass::kMany},
+      {256, 256, ColourClass::kSixteen}, {88, 7744, ColourClass::kSixteen},
+      {16, 256, ColourClass::kSixteen},  {16, 64, ColourClass::kEight},
+      {8, 64, ColourClass::kEight},      {8, 8, ColourClass::kNone},
       {0, 0, ColourClass::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassOf(c.colours, c.pairs), c.want) << c.colours;

@@ -1,7 +1,6 @@
 // The terminal host on a real pseudo-terminal: mouse reports reach the mouse
 // driver, and the end of input ends the program as a hang-up does.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <string>
@@ -29,7 +28,8 @@ void ReportMouse(TermHost& host, Pc& machine, int report) {
         Regs r{4, 0, 30 * 8, 0};
         machine.MouseCall(r);
       } else {
-        Report(report, "key " + std::to_string(k) + "," + std::to_string(k ? 0 : machine.ReadKey()));
+        Report(report,
+               "key " + std::to_string(k) + "," + std::to_string(k ? 0 : machine.ReadKey()));
       }
     }
     const MouseDriver& m = machine.mouse;
@@ -55,7 +55,8 @@ TEST(TermHostPty, MouseReportsReachTheDriver) {
       {"right release", "\x1b[<2;10;5m", "cell 10,5 down 0 presses 0,1 wheel 0"},
       {"left press", "\x1b[<0;3;4M", "cell 3,4 down 1 presses 1,1 wheel 0"},
       {"right press with the left held", "\x1b[<2;3;4M", "cell 3,4 down 3 presses 1,2 wheel 0"},
-      {"release without a button (X10)", std::string("\x1b[M") + char(35) + char(33 + 5) + char(33 + 6),
+      {"release without a button (X10)",
+       std::string("\x1b[M") + char(35) + char(33 + 5) + char(33 + 6),
        "cell 6,7 down 0 presses 1,2 wheel 0"},
       {"press beyond 80x25", "\x1b[<0;95;35M", "cell 80,25 down 1 presses 2,2 wheel 0"},
       {"motion inside", "\x1b[<35;5;5M", "cell 5,5 down 1 presses 2,2 wheel 0"},
@@ -63,7 +64,8 @@ TEST(TermHostPty, MouseReportsReachTheDriver) {
       // A report at the cell of the one before is no move: the pointer stays
       // where the program put it.
       {"the program moves the pointer", "m", "cell 31,1 down 1 presses 2,2 wheel 0"},
-      {"release where the last report was", "\x1b[<0;90;40m", "cell 31,1 down 0 presses 2,2 wheel 0"},
+      {"release where the last report was", "\x1b[<0;90;40m",
+       "cell 31,1 down 0 presses 2,2 wheel 0"},
       {"motion to another cell", "\x1b[<35;7;8M", "cell 7,8 down 0 presses 2,2 wheel 0"},
       {"wheel down", "\x1b[<65;7;8M", "cell 7,8 down 0 presses 2,2 wheel 1"},
       // The sideways wheel is Left and Right, never up or down.
@@ -94,7 +96,6 @@ TEST(TermHostPty, EndOfInputEndsAsAHangUp) {
   ASSERT_NE(status, -1) << "the host went on waiting after its input ended";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
 }
-
 
 // xterm-like terminals send Alt as a leading Esc (mode 1036) for the run: the
 // user's own setting is saved before anything else is sent and restored at the
@@ -139,6 +140,31 @@ TEST(TermHostPty, AltAsEscIsSavedSetAndRestoredOnXtermLikeTerminals) {
     EXPECT_LT(set, back) << what;
     EXPECT_EQ(out.find(on, back), std::string::npos) << what << ": set again after the restore";
   }
+}
+
+// Ctrl+Z gives the user's Alt setting back before the stop and takes it over
+// again on the way back (a stop that a process without a terminal of its own
+// cannot make here returns at once, with the same bytes sent).
+TEST(TermHostPty, AltAsEscIsGivenBackWhileSuspended) {
+  const std::string save = "\x1b[?1034;1036s", on = "\x1b[?1036h", restore = "\x1b[?1034;1036r";
+  PtyChild child("xterm", 80, 25, ReportMouse);
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.WaitForReport(IsReady), "ready");
+  child.Type("\x1a");
+  // Two reports later the suspend and the way back are done.
+  for (int i = 0; i < 2; ++i)
+    child.WaitForReport([](const std::string& l) { return l.starts_with("cell"); });
+  child.Type("q");
+  int status = child.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string& out = child.drawn();
+  size_t at = 0;
+  for (const std::string* step : {&save, &on, &restore, &save, &on, &restore}) {
+    const size_t found = out.find(*step, at);
+    ASSERT_NE(found, std::string::npos) << testing::PrintToString(*step) << " after " << at;
+    at = found + step->size();
+  }
+  EXPECT_EQ(out.find(on, at), std::string::npos) << "set again after the end";
 }
 
 }  // namespace

@@ -15,23 +15,16 @@ struct ClassMapping {
 };
 
 // Indexed by ColourClass. Links are bit 7 as a bright background, so where the
-// bright background colours are missing they are underlined (or, where the
-// terminal cannot underline, blink: the console that lacks underline shows
-// blink as a bright background). Without colours a background is reverse, so
-// that the Tab selection (colours swapped) differs from a link (underline).
+// bright background colours are missing they are underlined, or blink where the
+// terminal cannot underline (the Linux console, which sets the PC's bit 7 for
+// blink). Without colours a background is reverse, so that the Tab selection
+// (colours swapped) differs from a link (underlined).
+using E = Effect;
 constexpr ClassMapping kMappings[] = {
-    // kNone
-    {Effect::kBold, Effect::kReverse, {Effect::kUnderline, Effect::kBlink},
-     {Effect::kBlink, Effect::kUnderline}},
-    // kEight
-    {Effect::kBold, Effect::kColour, {Effect::kUnderline, Effect::kBlink},
-     {Effect::kBlink, Effect::kUnderline}},
-    // kSixteen
-    {Effect::kColour, Effect::kColour, {Effect::kColour, Effect::kColour},
-     {Effect::kBlink, Effect::kUnderline}},
-    // kMany
-    {Effect::kColour, Effect::kColour, {Effect::kColour, Effect::kColour},
-     {Effect::kBlink, Effect::kUnderline}},
+    {E::kBold, E::kReverse, {E::kUnderline, E::kBlink}, {E::kBlink, E::kUnderline}},  // none
+    {E::kBold, E::kColour, {E::kUnderline, E::kBlink}, {E::kBlink, E::kUnderline}},   // 8
+    {E::kColour, E::kColour, {E::kColour, E::kColour}, {E::kBlink, E::kUnderline}},   // 16
+    {E::kColour, E::kColour, {E::kColour, E::kColour}, {E::kBlink, E::kUnderline}},   // 256
 };
 
 bool Shows(Effect e, const TermTraits& traits) {

@@ -57,8 +57,8 @@ TermInfo QueryTerminal(const char* termName) {
   info.blink = !Capability("blink").empty();
   info.underline = !Capability("smul").empty();
   info.noColourVideo = std::max(tigetnum(const_cast<char*>("ncv")), 0);
-  info.xtermLike = std::string_view(termName).starts_with("xterm") ||
-                   Capability("smm") == "\x1b[?1034h";
+  info.xtermLike =
+      std::string_view(termName).starts_with("xterm") || Capability("smm") == "\x1b[?1034h";
   del_curterm(cur_term);
   if (cup.empty() || hardcopy) {
     info.error = std::string("terminal type '") + termName + "' cannot place the cursor";

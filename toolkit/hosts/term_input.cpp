@@ -85,8 +85,8 @@ void TermHost::Decode(int waitMs) {
   keys_.Expire(now, inputs_);
   // The sideways wheel moves the text as Left and Right do: it is those keys.
   for (term::TermInput& in : inputs_) {
-    if (in.kind != term::TermInput::Kind::kMouse || in.mouse.kind != term::MouseReport::Kind::kWheel ||
-        in.mouse.button < 2) {
+    if (in.kind != term::TermInput::Kind::kMouse ||
+        in.mouse.kind != term::MouseReport::Kind::kWheel || in.mouse.button < 2) {
       continue;
     }
     in.kind = term::TermInput::Kind::kKey;
