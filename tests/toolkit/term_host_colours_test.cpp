@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,26 @@ Look LookBefore(const std::string& out, size_t at) {
   return look;
 }
 
+// A terminal with 16 colours and 256 colour pairs, as xterm-16color is
+// described, compiled into a folder of its own (the system may lack that
+// description); empty when the terminfo compiler is missing.
+std::string SixteenColourTerminfo() {
+  char dir[] = "/tmp/kv_terminfo_XXXXXX";
+  if (mkdtemp(dir) == nullptr) return {};
+  const std::string src = std::string(dir) + "/kv16.src";
+  std::ofstream(src) << "kv-16color|16 colours and 256 pairs,\n"
+                        "  colors#16, pairs#256,\n"
+                        "  setaf=\\E[%?%p1%{8}%<%t%p1%{30}%+%e%p1%{82}%+%;%dm,\n"
+                        "  setab=\\E[%?%p1%{8}%<%t%p1%{40}%+%e%p1%{92}%+%;%dm,\n"
+                        "  use=xterm,\n";
+  const std::string cmd = "tic -o '" + std::string(dir) + "' '" + src + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return dir;
+}
+
 TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
+  const std::string sixteen = SixteenColourTerminfo();
+  ASSERT_FALSE(sixteen.empty()) << "tic could not compile a 16-colour description";
   struct Case {
     const char* term;
     uint8_t attr;
@@ -107,6 +128,9 @@ TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
       {"xterm-256color", 0x1E, false, {11, 4, false, false, false, true, false}},
       // A white link: white on dark grey.
       {"xterm-256color", 0x8F, true, {15, 8, false, false, false, true, false}},
+      // Sixteen colours with 256 pairs: the same, and the last pair is there too.
+      {"kv-16color", 0x8F, true, {15, 8, false, false, false, true, false}},
+      {"kv-16color", 0xFE, true, {11, 15, false, false, false, true, false}},
       // Eight colours: the bright foreground as bold yellow.
       {"xterm", 0x1E, false, {3, 4, true, false, false, true, false}},
       // Bit 7 blinks (the state at start): black on red, blinking.
@@ -125,6 +149,11 @@ TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
   const std::string smiley = "\xE2\x98\xBA";  // code page 437 byte 1
   for (const Case& c : cases) {
     const std::string what = std::string(c.term) + " attribute " + std::to_string(c.attr);
+    if (std::string(c.term) == "kv-16color") {
+      setenv("TERMINFO", sixteen.c_str(), 1);
+    } else {
+      unsetenv("TERMINFO");
+    }
     PtyChild child(c.term, 80, 25, [&](TermHost& host, Pc& machine, int report) {
       if (c.brightBackgrounds) {
         Regs r{0x1003, 0};  // attribute bit 7 brightens the background
@@ -153,6 +182,8 @@ TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
       EXPECT_FALSE(LookBefore(child.drawn(), child.drawn().size()).colourCodes) << what;
     }
   }
+  unsetenv("TERMINFO");
+  std::filesystem::remove_all(sixteen);
 }
 
 }  // namespace
