@@ -8,11 +8,11 @@ source "$(dirname "$0")/korvu_lib.sh"
 TERM_TYPE=${3:?terminal type}
 infocmp "$TERM_TYPE" >/dev/null 2>&1 || fail "no description of the terminal type $TERM_TYPE"
 
-# Every cell of the pane as "row column look", the look being colours and
-# effects. capture-pane -e sends only changes of the look, carried from one
-# row to the next: the rows are read in order.
+# Every cell of a capture (capture-pane -e, on standard input) as "row column
+# look", the look being colours and effects. The capture holds only changes of
+# the look, carried from one row to the next: the rows are read in order.
 cell_looks() {
-  tmux -L "$SOCKET" capture-pane -t e2e -p -e | LC_ALL=C awk '
+  LC_ALL=C awk '
     function reset() { fg = "d"; bg = "d"; bold = dim = ital = ul = blink = rev = 0 }
     function sgr(p,   a, n, k, v) {
       if (p == "") p = "0"
@@ -67,15 +67,31 @@ cell_looks() {
     }'
 }
 
-LOOKS=""
-snapshot() { LOOKS=$(cell_looks); }
+RAW="" LOOKS=""
+# The pane's text and looks from one capture, taken once every given text is
+# on the screen (a screen being drawn is not compared).
+snapshot() {
+  local t ok
+  for ((n = 0; n < 100; n++)); do
+    RAW=$(tmux -L "$SOCKET" capture-pane -t e2e -p -e)
+    ok=1
+    for t in "$@"; do
+      plain_text | grep -qF -- "$t" || { ok=0; break; }
+    done
+    [ "$ok" = 1 ] && break
+    sleep 0.05
+  done
+  LOOKS=$(printf '%s\n' "$RAW" | cell_looks)
+}
+plain_text() { printf '%s\n' "$RAW" | sed 's/\x1b\[[0-9;:]*m//g'; }
 look_at() {  # row column, from the last snapshot
   printf '%s\n' "$LOOKS" | awk -v r="$1" -v c="$2" '$1 == r && $2 == c { print $3; exit }'
 }
-# Row and column (in characters) of a text's first appearance, or a failure.
+# Row and column (in characters) of a text's first appearance in the last
+# snapshot, or a failure.
 place_of() {
   local at
-  at=$(screen_text | LC_ALL=C awk -v t="$1" '{
+  at=$(plain_text | LC_ALL=C awk -v t="$1" '{
     i = index($0, t)
     if (!i) next
     col = 1
@@ -125,7 +141,7 @@ CONF
 prepare
 start_in "$WORK"
 wait_for 'E K L A   # 9' || fail "the index is not shown"
-snapshot
+snapshot "How to read this magazine" "Markup showcase" "keys and mouse" "Credits"
 first=$(place_of "How to read this magazine")
 second=$(place_of "Markup showcase")
 read -r frow _ <<<"$first"
@@ -141,7 +157,7 @@ keys Enter
 wait_for '^ Keys' || fail "Enter did not follow the selected link"
 keys End
 wait_for 'back to the main menu' || fail "the article's last line is not shown"
-snapshot
+snapshot "markup showcase, or back to the main menu"
 menu=$(place_of "main menu")
 read -r mrow mcol <<<"$menu"
 expect_differ "'main menu' and the words before it" "$menu" "$mrow $((mcol - 4))"
@@ -166,7 +182,7 @@ cp "$KORVU" "$SMALL/korvu"
 } >"$SMALL/EKLA.DAT"
 start_in "$SMALL"
 wait_for 'Bright words' || fail "the small index is not shown"
-snapshot
+snapshot "the first link" "the second link" "bright as well"
 one=$(place_of "the first link")
 two=$(place_of "the second link")
 words=$(place_of "Bright words")
