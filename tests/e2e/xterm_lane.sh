@@ -103,8 +103,25 @@ for ((i = 0; i < 50; i++)); do
   sleep 0.1
 done
 [ -n "$KPID" ] || fail "KORVU is not running in the xterm"
+
+# Waits until KORVU has used no processor time for half a second: it has done
+# what it was given and waits for keys (the clock costs it next to nothing).
+wait_idle() {
+  local last="" now same=0
+  for ((i = 0; i < 150; i++)); do
+    now=$(awk '{ print $14 + $15 }' /proc/"$KPID"/stat 2>/dev/null) || return 0
+    if [ "$now" = "$last" ]; then
+      ((++same >= 5)) && break
+    else
+      same=0
+    fi
+    last=$now
+    sleep 0.1
+  done
+  sleep 0.3  # and the xterm has drawn what it was sent
+}
 # Its first article is drawn and its terminal modes are set.
-sleep 2
+wait_idle
 
 WIN=$(xdotool search --sync --name '^kvlane$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
@@ -120,13 +137,14 @@ alive() { kill -0 "$KPID" 2>/dev/null && [ ! -e "$WORK/status" ]; }
 # the pointer on it, keys go to the xterm.
 read -r px py <<<"$(cell_xy 14 10)"
 xdotool mousemove "$px" "$py"
-sleep 0.3
+wait_idle
 xdotool click 1
-sleep 1
+wait_idle
 alive || fail "KORVU ended after the click on a link"
 # At the index, Esc would end KORVU; in the article it only goes back.
 xdotool key Escape
-sleep 1
+wait_idle
+sleep 0.5
 alive || fail "the click did not follow the link (Esc ended KORVU at the index)"
 
 xdotool key alt+d
