@@ -1,5 +1,6 @@
 // The terminal host on a real pseudo-terminal: mouse reports reach the mouse
-// driver, and the end of input ends the program as a hang-up does.
+// driver (the sideways wheel as Left and Right), the end of input ends the
+// program as a hang-up does, and xterm-like terminals send Alt as Esc for the run.
 #include <gtest/gtest.h>
 #include <signal.h>
 
