@@ -14,6 +14,10 @@ command -v g++ >/dev/null || need+=(g++)
 [ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || need+=(libncurses-dev)
 if [ "${1:-all}" != reader ]; then
   command -v tmux >/dev/null || need+=(tmux)
+  # The real-terminal lane: a stock xterm on a virtual display, driven by xdotool.
+  command -v Xvfb >/dev/null || need+=(xvfb)
+  command -v xterm >/dev/null || need+=(xterm)
+  command -v xdotool >/dev/null || need+=(xdotool)
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
   command -v clang++ >/dev/null || need+=(clang)

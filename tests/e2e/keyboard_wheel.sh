@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The mouse wheel scrolls three lines a notch; Tab, Shift+Tab and Enter follow
-# crosslinks, also on a terminal without a mouse.
+# The mouse wheel scrolls three lines a notch, the sideways wheel five
+# columns; Tab, Shift+Tab and Enter follow crosslinks, also on a terminal
+# without a mouse.
 source "$(dirname "$0")/korvu_lib.sh"
 prepare
 start_korvu
 wait_for 'E K L A   # 9' || fail "the index is not shown"
 
-wheel() {  # up|down, column, row: one notch as the terminal reports it
+wheel() {  # up|down|left|right, column, row: one notch as the terminal reports it
   local b=64
   [ "$1" = down ] && b=65
+  [ "$1" = left ] && b=66
+  [ "$1" = right ] && b=67
   keys -l $'\e'"[<${b};$2;$3M"
 }
 wheel down 40 10
@@ -18,6 +21,14 @@ wheel down 40 10
 wait_row 1 '^ Line: 10 '
 wheel up 5 20
 wait_row 1 '^ Line: 7 '
+# The sideways wheel moves the text by columns as Left and Right do.
+wheel right 5 20
+wait_row 1 '^ Line: 7 +Col: 6 '
+wheel right 5 20
+wheel left 5 20
+wait_row 1 '^ Line: 7 +Col: 6 '
+wheel left 5 20
+wait_row 1 '^ Line: 7 +Col: 1 '
 keys Home
 wait_row 1 '^ Line: 1 '
 

@@ -1,8 +1,11 @@
 // The cells of screen memory as terminals with 256, 8 and no colours show
-// them, read from the SGR sequences the terminal host sends.
+// them, read from the SGR sequences the terminal host sends: links and the
+// link selected with Tab stay visible on each.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,19 +23,24 @@ struct Look {
   int fg = -1, bg = -1;
   bool bold = false, blink = false, reverse = false;
   bool colourCodes = false;  // any colour was set at all
+  bool underline = false;
 };
 
 void ApplySgr(Look& look, const std::vector<int>& p) {
   if (p.empty()) {
-    look = Look{-1, -1, false, false, false, look.colourCodes};
+    look = Look{-1, -1, false, false, false, look.colourCodes, false};
     return;
   }
   for (size_t i = 0; i < p.size(); ++i) {
     const int v = p[i];
     if (v == 0) {
-      look = Look{-1, -1, false, false, false, look.colourCodes};
+      look = Look{-1, -1, false, false, false, look.colourCodes, false};
     } else if (v == 1) {
       look.bold = true;
+    } else if (v == 4) {
+      look.underline = true;
+    } else if (v == 24) {
+      look.underline = false;
     } else if (v == 5) {
       look.blink = true;
     } else if (v == 7) {
@@ -90,27 +98,67 @@ Look LookBefore(const std::string& out, size_t at) {
   return look;
 }
 
+// A terminal with 16 colours and 256 colour pairs, as xterm-16color is
+// described, compiled into a folder of its own (the system may lack that
+// description); empty when the terminfo compiler is missing.
+std::string SixteenColourTerminfo() {
+  char dir[] = "/tmp/kv_terminfo_XXXXXX";
+  if (mkdtemp(dir) == nullptr) return {};
+  const std::string src = std::string(dir) + "/kv16.src";
+  std::ofstream(src) << "kv-16color|16 colours and 256 pairs,\n"
+                        "  colors#16, pairs#256,\n"
+                        "  setaf=\\E[%?%p1%{8}%<%t%p1%{30}%+%e%p1%{82}%+%;%dm,\n"
+                        "  setab=\\E[%?%p1%{8}%<%t%p1%{40}%+%e%p1%{92}%+%;%dm,\n"
+                        "  use=xterm,\n";
+  const std::string cmd = "tic -o '" + std::string(dir) + "' '" + src + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return dir;
+}
+
 TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
+  const std::string sixteen = SixteenColourTerminfo();
+  ASSERT_FALSE(sixteen.empty()) << "tic could not compile a 16-colour description";
   struct Case {
     const char* term;
     uint8_t attr;
+    bool brightBackgrounds;  // bit 7 as a bright background, as while links are lit
     Look want;
   } cases[] = {
       // PC yellow on blue: bright yellow (ANSI 11) on blue (ANSI 4).
-      {"xterm-256color", 0x1E, {11, 4, false, false, false, true}},
+      {"xterm-256color", 0x1E, false, {11, 4, false, false, false, true, false}},
+      // A white link: white on dark grey.
+      {"xterm-256color", 0x8F, true, {15, 8, false, false, false, true, false}},
+      // Sixteen colours with 256 pairs: the same, and the last pair is there too.
+      {"kv-16color", 0x8F, true, {15, 8, false, false, false, true, false}},
+      {"kv-16color", 0xFE, true, {11, 15, false, false, false, true, false}},
       // Eight colours: the bright foreground as bold yellow.
-      {"xterm", 0x1E, {3, 4, true, false, false, true}},
+      {"xterm", 0x1E, false, {3, 4, true, false, false, true, false}},
       // Bit 7 blinks (the state at start): black on red, blinking.
-      {"xterm", 0xC0, {0, 1, false, true, false, true}},
+      {"xterm", 0xC0, false, {0, 1, false, true, false, true, false}},
+      // A white link: underlined; a light cyan one selected with Tab: colours swapped.
+      {"xterm", 0x8F, true, {7, 0, true, false, false, true, true}},
+      {"xterm", 0x38, true, {0, 6, true, false, false, true, false}},
       // No colours: a background shows as reverse, a bright foreground as bold.
-      {"vt100", 0x1E, {-1, -1, true, false, true, false}},
-      {"vt100", 0x70, {-1, -1, false, false, true, false}},
-      {"vt100", 0x0F, {-1, -1, true, false, false, false}},
+      {"vt100", 0x1E, false, {-1, -1, true, false, true, false, false}},
+      {"vt100", 0x70, false, {-1, -1, false, false, true, false, false}},
+      {"vt100", 0x0F, false, {-1, -1, true, false, false, false, false}},
+      // A white link underlined; selected with Tab, reverse and not underlined.
+      {"vt100", 0x8F, true, {-1, -1, true, false, false, false, true}},
+      {"vt100", 0x78, true, {-1, -1, true, false, true, false, false}},
   };
   const std::string smiley = "\xE2\x98\xBA";  // code page 437 byte 1
   for (const Case& c : cases) {
     const std::string what = std::string(c.term) + " attribute " + std::to_string(c.attr);
+    if (std::string(c.term) == "kv-16color") {
+      setenv("TERMINFO", sixteen.c_str(), 1);
+    } else {
+      unsetenv("TERMINFO");
+    }
     PtyChild child(c.term, 80, 25, [&](TermHost& host, Pc& machine, int report) {
+      if (c.brightBackgrounds) {
+        Regs r{0x1003, 0};  // attribute bit 7 brightens the background
+        machine.Interrupt(0x10, r);
+      }
       machine.PokeCell(10, 5, 0x01, c.attr);
       host.Present(machine);
       Report(report, "drawn");
@@ -128,11 +176,14 @@ TEST(TermHostColours, CellsLookRightWithManyEightAndNoColours) {
     EXPECT_EQ(got.bold, c.want.bold) << what;
     EXPECT_EQ(got.blink, c.want.blink) << what;
     EXPECT_EQ(got.reverse, c.want.reverse) << what;
+    EXPECT_EQ(got.underline, c.want.underline) << what;
     // Without colours no colour is ever sent.
     if (!c.want.colourCodes) {
       EXPECT_FALSE(LookBefore(child.drawn(), child.drawn().size()).colourCodes) << what;
     }
   }
+  unsetenv("TERMINFO");
+  std::filesystem::remove_all(sixteen);
 }
 
 }  // namespace

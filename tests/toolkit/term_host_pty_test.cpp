@@ -1,6 +1,8 @@
 // The terminal host on a real pseudo-terminal: mouse reports reach the mouse
-// driver, and the end of input ends the program as a hang-up does.
+// driver (the sideways wheel as Left and Right), the end of input ends the
+// program as a hang-up does, and xterm-like terminals send Alt as Esc for the run.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -13,19 +15,30 @@ namespace {
 using pty::PtyChild;
 using pty::Report;
 
-// The mouse driver's state after each input: pointer cell, buttons down and
-// presses counted per button. Ends on the key 'q'.
+// The mouse driver's state after each input: pointer cell, buttons down,
+// presses counted per button and the wheel's notches; each other key as a
+// line of its own. The key 'm' moves the pointer to column 31 of row 1 as a
+// program does (function 4); 'q' ends.
 void ReportMouse(TermHost& host, Pc& machine, int report) {
   Report(report, "ready");
   for (;;) {
     host.Poll(machine, true);
+    while (machine.KeysWaiting() > 0) {
+      const uint8_t k = machine.ReadKey();
+      if (k == 'q') return;
+      if (k == 'm') {
+        Regs r{4, 0, 30 * 8, 0};
+        machine.MouseCall(r);
+      } else {
+        Report(report,
+               "key " + std::to_string(k) + "," + std::to_string(k ? 0 : machine.ReadKey()));
+      }
+    }
     const MouseDriver& m = machine.mouse;
     Report(report, "cell " + std::to_string(m.x / 8 + 1) + "," + std::to_string(m.y / 8 + 1) +
                        " down " + std::to_string(m.buttons) + " presses " +
-                       std::to_string(m.presses[0]) + "," + std::to_string(m.presses[1]));
-    while (machine.KeysWaiting() > 0) {
-      if (machine.ReadKey() == 'q') return;
-    }
+                       std::to_string(m.presses[0]) + "," + std::to_string(m.presses[1]) +
+                       " wheel " + std::to_string(m.wheel));
   }
 }
 
@@ -40,15 +53,28 @@ TEST(TermHostPty, MouseReportsReachTheDriver) {
     std::string state;
   };
   const Step steps[] = {
-      {"right press", "\x1b[<2;10;5M", "cell 10,5 down 2 presses 0,1"},
-      {"right release", "\x1b[<2;10;5m", "cell 10,5 down 0 presses 0,1"},
-      {"left press", "\x1b[<0;3;4M", "cell 3,4 down 1 presses 1,1"},
-      {"right press with the left held", "\x1b[<2;3;4M", "cell 3,4 down 3 presses 1,2"},
-      {"release without a button (X10)", std::string("\x1b[M") + char(35) + char(33 + 5) + char(33 + 6),
-       "cell 6,7 down 0 presses 1,2"},
-      {"press beyond 80x25", "\x1b[<0;95;35M", "cell 80,25 down 1 presses 2,2"},
-      {"motion inside", "\x1b[<35;5;5M", "cell 5,5 down 1 presses 2,2"},
-      {"motion beyond 80x25", "\x1b[<35;120;50M", "cell 80,25 down 1 presses 2,2"},
+      {"right press", "\x1b[<2;10;5M", "cell 10,5 down 2 presses 0,1 wheel 0"},
+      {"right release", "\x1b[<2;10;5m", "cell 10,5 down 0 presses 0,1 wheel 0"},
+      {"left press", "\x1b[<0;3;4M", "cell 3,4 down 1 presses 1,1 wheel 0"},
+      {"right press with the left held", "\x1b[<2;3;4M", "cell 3,4 down 3 presses 1,2 wheel 0"},
+      {"release without a button (X10)",
+       std::string("\x1b[M") + char(35) + char(33 + 5) + char(33 + 6),
+       "cell 6,7 down 0 presses 1,2 wheel 0"},
+      {"press beyond 80x25", "\x1b[<0;95;35M", "cell 80,25 down 1 presses 2,2 wheel 0"},
+      {"motion inside", "\x1b[<35;5;5M", "cell 5,5 down 1 presses 2,2 wheel 0"},
+      {"motion beyond 80x25", "\x1b[<35;120;50M", "cell 80,25 down 1 presses 2,2 wheel 0"},
+      // A report at the cell of the one before is no move: the pointer stays
+      // where the program put it.
+      {"the program moves the pointer", "m", "cell 31,1 down 1 presses 2,2 wheel 0"},
+      {"release where the last report was", "\x1b[<0;90;40m",
+       "cell 31,1 down 0 presses 2,2 wheel 0"},
+      {"motion to another cell", "\x1b[<35;7;8M", "cell 7,8 down 0 presses 2,2 wheel 0"},
+      {"wheel down", "\x1b[<65;7;8M", "cell 7,8 down 0 presses 2,2 wheel 1"},
+      // The sideways wheel is Left and Right, never up or down.
+      {"wheel left", "\x1b[<66;7;8M", "key 0,75"},
+      {"after it", "", "cell 7,8 down 0 presses 2,2 wheel 1"},
+      {"wheel right", "\x1b[<67;7;8M", "key 0,77"},
+      {"after it", "", "cell 7,8 down 0 presses 2,2 wheel 1"},
   };
   PtyChild child("xterm-256color", 100, 40, ReportMouse);
   ASSERT_TRUE(child.started());
@@ -122,6 +148,76 @@ TEST(TermHostPty, SigHupAndSigTermEndThroughTheExitChain) {
     EXPECT_EQ(child.reportsLeft().find("ended\n") != std::string::npos, c.stepEnds) << name;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endsBy) << name << ": " << status;
   }
+}
+
+// xterm-like terminals send Alt as a leading Esc (mode 1036) for the run: the
+// user's own setting is saved before anything else is sent and restored at the
+// end, on a normal close and on a signal alike. Other terminals get neither.
+TEST(TermHostPty, AltAsEscIsSavedSetAndRestoredOnXtermLikeTerminals) {
+  const std::string save = "\x1b[?1034;1036s", on = "\x1b[?1036h", restore = "\x1b[?1034;1036r";
+  struct Case {
+    const char* term;
+    bool bySignal;
+    bool xtermLike;
+  } cases[] = {{"xterm", false, true},
+               {"xterm-256color", false, true},
+               {"xterm", true, true},
+               {"vt100", false, false},
+               {"tmux-256color", false, false}};
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.term) + (c.bySignal ? " ended by SIGTERM" : "");
+    PtyChild child(c.term, 80, 25, [&](TermHost& host, Pc& machine, int report) {
+      host.Present(machine);
+      Report(report, "drawn");
+      if (c.bySignal) raise(SIGTERM);
+    });
+    ASSERT_TRUE(child.started()) << what;
+    EXPECT_EQ(child.WaitForReport([](const std::string& l) { return l == "drawn"; }), "drawn")
+        << what;
+    const int status = child.WaitForEnd();
+    if (c.bySignal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << what << ": " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+    }
+    const std::string& out = child.drawn();
+    if (!c.xtermLike) {
+      EXPECT_EQ(out.find("1036"), std::string::npos) << what;
+      continue;
+    }
+    // Saved first of all, so that curses' own meta mode (1034) is not what is saved.
+    EXPECT_EQ(out.find(save), 0u) << what << ": " << testing::PrintToString(out.substr(0, 40));
+    const size_t set = out.find(on), back = out.rfind(restore);
+    ASSERT_NE(set, std::string::npos) << what;
+    ASSERT_NE(back, std::string::npos) << what;
+    EXPECT_LT(set, back) << what;
+    EXPECT_EQ(out.find(on, back), std::string::npos) << what << ": set again after the restore";
+  }
+}
+
+// Ctrl+Z gives the user's Alt setting back before the stop and takes it over
+// again on the way back (a stop that a process without a terminal of its own
+// cannot make here returns at once, with the same bytes sent).
+TEST(TermHostPty, AltAsEscIsGivenBackWhileSuspended) {
+  const std::string save = "\x1b[?1034;1036s", on = "\x1b[?1036h", restore = "\x1b[?1034;1036r";
+  PtyChild child("xterm", 80, 25, ReportMouse);
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.WaitForReport(IsReady), "ready");
+  child.Type("\x1a");
+  // Two reports later the suspend and the way back are done.
+  for (int i = 0; i < 2; ++i)
+    child.WaitForReport([](const std::string& l) { return l.starts_with("cell"); });
+  child.Type("q");
+  int status = child.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string& out = child.drawn();
+  size_t at = 0;
+  for (const std::string* step : {&save, &on, &restore, &save, &on, &restore}) {
+    const size_t found = out.find(*step, at);
+    ASSERT_NE(found, std::string::npos) << testing::PrintToString(*step) << " after " << at;
+    at = found + step->size();
+  }
+  EXPECT_EQ(out.find(on, at), std::string::npos) << "set again after the end";
 }
 
 }  // namespace

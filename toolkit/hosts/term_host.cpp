@@ -23,6 +23,9 @@ namespace {
 
 using term::CellLook;
 using term::CursorStyle;
+using term::kAltAsEscOff;
+using term::kAltAsEscOn;
+using term::kAltAsEscSave;
 using term::kMouseOff;
 using term::kMouseOn;
 using term::LocalMsOfDay;
@@ -54,15 +57,22 @@ bool TermHost::Open(std::string& error) {
   termios shellModes{};
   tcgetattr(STDIN_FILENO, &shellModes);
   mouse_ = info.mouse;
+  altAsEsc_ = info.xtermLike;
   cursorStyles_ = !info.cursorStyle.empty();
   styleCap_ = info.cursorStyle;
   styleReset_ = info.cursorReset.empty() && cursorStyles_ ? term::ExpandWithNumber(styleCap_, 0)
                                                           : info.cursorReset;
   std::string restore;
   if (mouse_) restore += kMouseOff;
+  if (altAsEsc_) restore += kAltAsEscOff;
   restore += styleReset_ + info.plain + info.showCursor + info.exitAlt;
   // Armed before curses starts, so that curses leaves these signals to us.
   term::ArmTerminalRestore(restore, shellModes);
+  // Saved before curses writes anything, so that what is restored is the user's own.
+  if (altAsEsc_) {
+    WriteRaw(kAltAsEscSave);
+    altSaved_ = true;
+  }
   SCREEN* s = newterm(nullptr, stdout, stdin);
   if (s == nullptr) {
     term::DisarmTerminalRestore();
@@ -80,12 +90,15 @@ bool TermHost::Open(std::string& error) {
   scrollok(stdscr, FALSE);
   if (has_colors()) {
     start_color();
-    manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 257;
     pairReady_.assign(static_cast<size_t>(std::max(COLOR_PAIRS, 0)), false);
   }
+  traits_ = term::TraitsOf(has_colors() ? COLORS : 0, has_colors() ? COLOR_PAIRS : 0, info.blink,
+                           info.underline, info.noColourVideo);
   printer_ = term::HostPrinter::Choose(std::getenv("LPT1"), std::getenv("PATH"));
   open_ = true;
   mouseOnPending_ = mouse_;
+  altOnPending_ = altAsEsc_;
+  mouseColumn_ = mouseRow_ = -1;
   redrawAll_ = true;
   Refresh();
   return true;
@@ -96,6 +109,8 @@ void TermHost::Close() {
   open_ = false;
   std::string off;
   if (mouse_) off += kMouseOff;
+  if (altSaved_) off += kAltAsEscOff;
+  altSaved_ = false;
   if (sentStyle_ != CursorStyle::kHidden) off += styleReset_;
   WriteRaw(off);
   endwin();
@@ -135,6 +150,10 @@ void TermHost::Refresh() {
   if (mouseOnPending_) {
     WriteRaw(kMouseOn);
     mouseOnPending_ = false;
+  }
+  if (altOnPending_) {
+    WriteRaw(kAltAsEscOn);
+    altOnPending_ = false;
   }
 }
 
@@ -195,27 +214,27 @@ void TermHost::Present(Pc& pc) {
 }
 
 short TermHost::PairOf(const CellLook& look, unsigned& attrs) {
-  uint8_t fg = term::AnsiColour(look.fg);
-  uint8_t bg = term::AnsiColour(look.bg);
-  attrs = look.blink ? A_BLINK : A_NORMAL;
-  if (!has_colors()) {
-    if (bg != 0) attrs |= A_REVERSE;
-    if (fg & 8) attrs |= A_BOLD;
-    return 0;
-  }
+  const term::TermLook t = term::MapLook(look, traits_);
+  attrs = A_NORMAL;
+  if (t.bold) attrs |= A_BOLD;
+  if (t.underline) attrs |= A_UNDERLINE;
+  if (t.reverse) attrs |= A_REVERSE;
+  if (t.blink) attrs |= A_BLINK;
   int pair;
-  if (manyColours_) {
-    pair = 1 + bg * 16 + fg;
-  } else {
-    // Eight colours: bright foregrounds as bold, bright backgrounds lost; the
-    // numbering puts light grey on black on pair 0, the terminal's default.
-    if (fg & 8) attrs |= A_BOLD;
-    fg &= 7;
-    bg &= 7;
-    pair = bg * 8 + (fg ^ 7);
+  switch (traits_.colours) {
+    case term::ColourClass::kNone:
+      return 0;
+    case term::ColourClass::kEight:
+      // The numbering puts light grey on black on pair 0, the terminal's default.
+      pair = t.bg * 8 + (t.fg ^ 7);
+      break;
+    default:
+      // A pair for every combination; with exactly 256 pairs, numbered as for eight.
+      pair = COLOR_PAIRS >= 257 ? 1 + t.bg * 16 + t.fg : t.bg * 16 + (t.fg ^ 7);
+      break;
   }
   if (pair > 0 && static_cast<size_t>(pair) < pairReady_.size() && !pairReady_[pair]) {
-    init_pair(static_cast<short>(pair), fg, bg);
+    init_pair(static_cast<short>(pair), t.fg, t.bg);
     pairReady_[pair] = true;
   }
   return static_cast<short>(pair);

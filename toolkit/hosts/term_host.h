@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/hosts/term_attrs.h"
 #include "toolkit/hosts/term_draw.h"
 #include "toolkit/hosts/term_keys.h"
 #include "toolkit/hosts/term_printer.h"
@@ -70,10 +71,16 @@ class TermHost : public Host {
   bool open_ = false;
   bool mouse_ = false;         // the terminal sends mouse reports
   bool cursorStyles_ = false;  // the terminal can change the cursor's shape
-  bool manyColours_ = false;   // 16 colours and a pair for every combination
+  bool altAsEsc_ = false;      // an xterm-like terminal, asked to send Alt as a leading Esc
+  term::TermTraits traits_;    // how attributes are shown (term_attrs.h)
   std::string styleCap_, styleReset_;
-  bool mouseOnPending_ = false;  // mouse reports are switched on after the next refresh
   bool hungUp_ = false;  // the terminal hung up: nothing is drawn or read any more
+  // Mouse reports and Alt as Esc are switched on after the next refresh.
+  bool mouseOnPending_ = false;
+  bool altOnPending_ = false;
+  bool altSaved_ = false;  // the user's Alt setting is saved and ours is in force
+  // The last mouse report's cell: a report at the same cell is no move.
+  int mouseColumn_ = -1, mouseRow_ = -1;
   int shownWidth_ = 0, shownHeight_ = 0;  // the size the enlarge request was shown for
   std::vector<bool> pairReady_;
   void* screen_ = nullptr;  // the curses SCREEN

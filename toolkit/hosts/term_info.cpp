@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <string_view>
+
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
@@ -51,6 +54,11 @@ TermInfo QueryTerminal(const char* termName) {
   info.cursorStyle = Capability("Ss");
   info.cursorReset = Capability("Se");
   info.mouse = !Capability("kmous").empty();
+  info.blink = !Capability("blink").empty();
+  info.underline = !Capability("smul").empty();
+  info.noColourVideo = std::max(tigetnum(const_cast<char*>("ncv")), 0);
+  info.xtermLike =
+      std::string_view(termName).starts_with("xterm") || Capability("smm") == "\x1b[?1034h";
   del_curterm(cur_term);
   if (cup.empty() || hardcopy) {
     info.error = std::string("terminal type '") + termName + "' cannot place the cursor";

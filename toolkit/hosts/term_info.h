@@ -14,6 +14,10 @@ struct TermInfo {
   std::string cursorStyle;  // "set cursor style" with %p1%d, empty when unknown
   std::string cursorReset;  // the terminal's own cursor style
   bool mouse = false;       // the terminal sends mouse reports
+  bool blink = false;       // it has a blink capability
+  bool underline = false;   // it has an underline capability
+  int noColourVideo = 0;    // ncv: effects it cannot show together with colours
+  bool xtermLike = false;   // it takes xterm's private modes (Alt as a leading Esc)
 };
 
 // Reads the description of `termName` (TERM) for the terminal on standard output.

@@ -14,6 +14,7 @@
 #include "toolkit/hosts/term_clock.h"
 #include "toolkit/hosts/term_host.h"
 #include "toolkit/hosts/term_signals.h"
+#include "toolkit/platform/keys.h"
 
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
@@ -23,6 +24,8 @@ namespace pc {
 namespace {
 
 using term::CursorStyle;
+using term::kAltAsEscOff;
+using term::kAltAsEscSave;
 using term::kMouseOff;
 using term::MsToNextTick;
 using term::NowMs;
@@ -88,6 +91,15 @@ void TermHost::Decode(int waitMs, const pollfd* also) {
     for (ssize_t i = 0; i < got; ++i) keys_.Feed(buf[i], now, inputs_);
   }
   keys_.Expire(now, inputs_);
+  // The sideways wheel moves the text as Left and Right do: it is those keys.
+  for (term::TermInput& in : inputs_) {
+    if (in.kind != term::TermInput::Kind::kMouse ||
+        in.mouse.kind != term::MouseReport::Kind::kWheel || in.mouse.button < 2) {
+      continue;
+    }
+    in.kind = term::TermInput::Kind::kKey;
+    in.key = {0, in.mouse.button == 2 ? scan::kLeft : scan::kRight};
+  }
 }
 
 // Hands held input to the PC in order; a key waits while the BIOS buffer is full.
@@ -119,7 +131,13 @@ void TermHost::DeliverMouse(Pc& pc, const term::MouseReport& m) {
   if (!pc.mouse.installed) return;
   int col = std::clamp(m.column, 1, kColumns);
   int row = std::clamp(m.row, 1, kRows);
-  pc.HostMouseMove((col - 1) * 8, (row - 1) * 8);
+  // A report at the cell of the one before is no move: the pointer stays where
+  // the program put it (a release after a click that opened a new article).
+  if (col != mouseColumn_ || row != mouseRow_) {
+    pc.HostMouseMove((col - 1) * 8, (row - 1) * 8);
+    mouseColumn_ = col;
+    mouseRow_ = row;
+  }
   using Kind = term::MouseReport::Kind;
   // The terminal's left and right buttons are the driver's buttons 0 and 1.
   int button = m.button == 0 ? 0 : m.button == 2 ? 1 : -1;
@@ -164,6 +182,8 @@ bool TermHost::LeaveDeadTerminal() {
 void TermHost::Suspend() {
   std::string off;
   if (mouse_) off += kMouseOff;
+  if (altSaved_) off += kAltAsEscOff;
+  altSaved_ = false;
   if (sentStyle_ != CursorStyle::kHidden) off += styleReset_;
   WriteRaw(off);
   endwin();
@@ -176,6 +196,13 @@ void TermHost::Suspend() {
 void TermHost::Reenter() {
   reset_prog_mode();
   mouseOnPending_ = mouse_;
+  mouseColumn_ = mouseRow_ = -1;
+  // A continue after a stop from outside finds the modes still in force.
+  if (altAsEsc_ && !altSaved_) {
+    WriteRaw(kAltAsEscSave);
+    altSaved_ = true;
+    altOnPending_ = true;
+  }
   sentStyle_ = CursorStyle::kHidden;
   redrawAll_ = true;
   keys_ = term::KeyDecoder();

@@ -16,7 +16,7 @@ MouseReport Decode(int b, bool release) {
   int low = b & 3;
   if (b & 64) {
     m.kind = MouseReport::Kind::kWheel;
-    m.button = low & 1;
+    m.button = low;  // 64 and 65 up and down, 66 and 67 sideways
   } else if (b & 32) {
     m.kind = MouseReport::Kind::kMotion;
     m.button = low == 3 ? -1 : low;
