@@ -69,12 +69,16 @@ cell_looks() {
 
 RAW="" LOOKS=""
 # The pane's text and looks from one capture, taken once every given text is
-# on the screen (a screen being drawn is not compared).
+# on the screen and two captures in a row agree (a screen being drawn is not
+# compared).
 snapshot() {
-  local t ok
+  local t ok last=""
   for ((n = 0; n < 100; n++)); do
     RAW=$(tmux -L "$SOCKET" capture-pane -t e2e -p -e)
+    # A screen still being drawn differs from the capture before it.
     ok=1
+    [ "$RAW" = "$last" ] || ok=0
+    last=$RAW
     for t in "$@"; do
       plain_text | grep -qF -- "$t" || { ok=0; break; }
     done
