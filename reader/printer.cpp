@@ -18,6 +18,7 @@ constexpr uint8_t kReady = 0x10;
 // 150 plus that number.
 constexpr int kDeviceErrorBase = 150;
 constexpr int kFileNotOpen = 103;
+constexpr int kJobEnded = -1;  // a write of a job the user ended: nothing sent, nothing to report
 constexpr uint16_t kRawMode = 0x20;
 
 int DeviceCode(int err) {
@@ -96,6 +97,11 @@ void PrinterWrite(Reader& r, std::string_view bytes) {
     s.PrinterResult = kFileNotOpen;
     return;
   }
+  // A job the user ended was reported once; the rest of its line is not sent.
+  if (r.pc.PrinterJobCut(static_cast<uint16_t>(s.PrinterHandle))) {
+    s.PrinterResult = kJobEnded;
+    return;
+  }
   uint32_t put = 0;
   const int err = r.pc.Write(static_cast<uint16_t>(s.PrinterHandle), bytes.data(),
                              static_cast<uint32_t>(bytes.size()), put);
@@ -105,6 +111,11 @@ void PrinterWrite(Reader& r, std::string_view bytes) {
 
 void CheckPrinterIo(Reader& r) {
   pc::Pc& pc = r.pc;
+  if (r.start.PrinterResult == kJobEnded) {
+    // LastErrorCode keeps the fault already reported, so the job stops at the line's end.
+    r.start.PrinterResult = 0;
+    return;
+  }
   r.LastErrorCode = static_cast<uint16_t>(r.start.PrinterResult);
   r.start.PrinterResult = 0;
   if (r.LastErrorCode == 0) return;

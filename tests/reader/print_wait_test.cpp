@@ -72,9 +72,7 @@ TEST(PrintWait, CtrlUOrEscEndsTheWaitAsAWriteFault) {
     m.host().Wait(2);
     m.Key(c.key);
     const size_t report = m.Mark();
-    m.Key(' ');  // each report's continue prompt
-    m.Key(' ');
-    m.Key(' ');
+    m.Key(' ');  // the one report's continue prompt
     const size_t after = m.Mark();
     EXPECT_EQ(m.End(), 0) << c.name;
     // The clock ran during the wait.
@@ -89,8 +87,8 @@ TEST(PrintWait, CtrlUOrEscEndsTheWaitAsAWriteFault) {
     EXPECT_EQ(m.host().jobsEnded, 0) << c.name;
     // The command got what it took before the wait, and nothing after.
     EXPECT_EQ(m.sim().Printed(), WholeArticle().substr(0, c.atTheClose ? std::string::npos : 16)) << c.name;
-    // The dialog ended and the article is still open: Esc did not leave it.
-    EXPECT_EQ(m.At(after).Row(2).substr(0, 7), "line 1 ") << c.name;
+    // One report, then the dialog ended and the article is still open: Esc did not leave it.
+    EXPECT_EQ(m.At(after).Row(2).substr(0, 7), "line 1 ") << c.name << "\n" << ScreenText(m.At(after));
   }
 }
 

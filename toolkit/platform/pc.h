@@ -306,6 +306,8 @@ class Pc {
 
   // --- Printer ----------------------------------------------------------
   uint8_t PrinterStatus();  // printer BIOS status byte of LPT1
+  // The job on this printer handle was ended by the user during a wait.
+  bool PrinterJobCut(uint16_t handle);
 
   // --- Heap -------------------------------------------------------------
   Heap heap;

@@ -43,6 +43,11 @@ bool Pc::WaitOnPrinter(size_t keysBefore) {
   return false;
 }
 
+bool Pc::PrinterJobCut(uint16_t handle) {
+  const OpenFile* f = FileFor(handle);
+  return f != nullptr && f->jobCut;
+}
+
 int Pc::PrinterSend(uint16_t handle, std::string_view bytes, uint32_t& put) {
   const size_t keysBefore = keys_.size();
   for (;;) {
