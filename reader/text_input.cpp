@@ -33,7 +33,7 @@ bool Fill(Reader& r, TextInput& in) {
   if (in.atEnd) return false;
   uint32_t got = 0;
   in.pos = in.end = 0;
-  if (r.pc.Read(in.handle, in.buf, kFileBufferSize, got) != 0 || got == 0) {
+  if (r.pc.ReadView(in.handle, kFileBufferSize, in.buf, got) != 0 || got == 0) {
     in.atEnd = true;
     return false;
   }

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/platform/heap.h"
@@ -130,6 +131,27 @@ struct MouseDriver {
   int wheel = 0;        // notches since function 3 last answered; negative away from the user
 };
 
+// A read-only mapping of a regular file, given back when it goes. While it
+// lives, a page that the file no longer covers reads as zeros instead of
+// ending the process.
+class FileMapping {
+ public:
+  FileMapping() = default;
+  FileMapping(FileMapping&& o) noexcept { *this = std::move(o); }
+  FileMapping& operator=(FileMapping&& o) noexcept;
+  ~FileMapping() { Unmap(); }
+  // Maps the first size bytes of fd, replacing any earlier mapping.
+  bool Map(int fd, size_t size);
+  void Unmap();
+  const uint8_t* base() const { return base_; }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* base_ = nullptr;
+  size_t size_ = 0;
+  int slot_ = -1;  // its entry among the mappings the fault guard knows
+};
+
 struct OpenFile {
   int fd = -1;
   bool device = false;  // the printer device "lpt1"
@@ -137,6 +159,8 @@ struct OpenFile {
   std::string path;
   bool readable = false, writable = false;
   bool stream = false;  // a pipe, FIFO or device: read as it comes, to its end
+  FileMapping mapping;  // what ReadView lends from
+  std::vector<uint8_t> spare;  // what ReadView lends where the file cannot be mapped
 };
 
 class Pc {
@@ -250,6 +274,11 @@ class Pc {
   // process be ended from outside first, the host deletes it. "" for none.
   void SetScratchFile(std::string_view path);
   int Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got);
+  // Reads as Read does (same errors, same short count at the file's end) but
+  // lends the bytes instead of copying them: data points at them until the
+  // next read or the close of the handle. A regular file is mapped; a file
+  // that shrinks meanwhile gives a short count, never a fault.
+  int ReadView(uint16_t handle, uint32_t count, const uint8_t*& data, uint32_t& got);
   int Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put);
   int Seek(uint16_t handle, int64_t offset, SeekFrom from, uint32_t& pos);
   int FileSize(uint16_t handle, uint32_t& size);
@@ -316,6 +345,7 @@ class Pc {
   int FaultFor(int op, const std::string& path, uint32_t* count);
   int NewHandle(OpenFile f, uint16_t& handle);
   int ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
+  int ReadFile(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
   OpenFile* FileFor(uint16_t handle);
 
   Host& host_;
