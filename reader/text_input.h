@@ -9,6 +9,10 @@ namespace korvu {
 
 struct Reader;
 
+// The scan's blocks: the host lends them, so a large one costs no memory, and
+// few blocks mean few calls to the host.
+inline constexpr uint32_t kScanBlockSize = 1u << 20;
+
 struct TextInput {
   uint16_t handle = 0;
   const uint8_t* buf = nullptr;  // the block lent by the last read
