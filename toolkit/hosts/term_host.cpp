@@ -80,6 +80,9 @@ bool TermHost::Open(std::string& error) {
   if (has_colors()) {
     start_color();
     manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 257;
+    // Cells never use pair 0 here: taking it as the terminal's own colours
+    // lets each update end with a plain reset instead of one that sets colours.
+    if (manyColours_) assume_default_colors(-1, -1);
     pairReady_.assign(static_cast<size_t>(std::max(COLOR_PAIRS, 0)), false);
   }
   printer_ = term::HostPrinter::Choose(std::getenv("LPT1"), std::getenv("PATH"));
@@ -87,6 +90,7 @@ bool TermHost::Open(std::string& error) {
   mouseOnPending_ = mouse_;
   redrawAll_ = true;
   Refresh();
+  drawnAt_ = NowMs();
   return true;
 }
 
@@ -139,6 +143,15 @@ void TermHost::Refresh() {
 
 // --- Drawing -------------------------------------------------------------------
 
+namespace {
+constexpr uint64_t kFrameMs = 20;
+}  // namespace
+
+void TermHost::PresentSoon(Pc& pc) {
+  if (NowMs() - drawnAt_ < kFrameMs) return;
+  Present(pc);
+}
+
 void TermHost::Present(Pc& pc) {
   if (!open_ || TooSmall()) return;
   int pointer = -1;
@@ -187,6 +200,7 @@ void TermHost::Present(Pc& pc) {
     sentStyle_ = style;
   }
   pc.screenDirty = false;
+  drawnAt_ = NowMs();
   shownCursor_ = cursor;
   shownPointer_ = pointer;
   shownShape_ = shape;
