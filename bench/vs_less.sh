@@ -47,17 +47,29 @@ LC_ALL=C sed -n '/\xfechronicle\xfe/,/\xfewide\xfe/p' data/EKLA.DAT |
   LC_ALL=C sed -e '1d;$d' -e 's/\r$//' -e 's/\xf8LNK[^\xf8]*\xf8//g' -e 's/\xf8LKE//g' \
     -e 's/\xf8.//g' >"$WORK/chronicle.txt"
 
-# Bytes the pane's program writes for one Down, until the row shows its effect.
-down_bytes() {  # what the screen shows once the Down is done
+# Bytes the pane's program writes for one Down, until the screen shows its
+# effect. KORVU's clock writes its row once a second: the Down follows right
+# after the clock moved on, so that the count holds the Down's bytes alone.
+clock_now() { row 25 | grep -Eo '[0-9]{2}:[0-9]{2}:[0-9]{2}' || true; }
+after_tick() {
+  local t0
+  t0=$(clock_now)
+  for ((i = 0; i < 40; i++)); do
+    [ "$(clock_now)" != "$t0" ] && return 0
+    sleep 0.03
+  done
+}
+down_bytes() {  # what the screen shows once the Down is done, "clock" for KORVU
   local out="$WORK/bytes"
   : >"$out"
+  [ "${2:-}" = clock ] && after_tick
   tmux -L "$SOCKET" pipe-pane -t e2e -o "cat >>'$out'"
-  sleep 0.3
+  sleep 0.1
   keys Down
   wait_for "$1" || fail "the Down did not show '$1'"
-  sleep 0.4
-  tmux -L "$SOCKET" pipe-pane -t e2e
   sleep 0.2
+  tmux -L "$SOCKET" pipe-pane -t e2e
+  sleep 0.1
   stat -c %s "$out"
 }
 fewest() { printf '%s\n' "$@" | sort -n | head -1; }
@@ -69,9 +81,9 @@ wait_for '^ Line: ' || fail "KORVU did not show an article"
 keys Tab Tab Tab Enter  # the chronicle is the third link of the index
 wait_row 1 '^ Line: 1 '
 wait_row 3 'The long chronicle'
-k1=$(down_bytes '^ Line: 2 ')
-k2=$(down_bytes '^ Line: 3 ')
-k3=$(down_bytes '^ Line: 4 ')
+k1=$(down_bytes '^ Line: 2 ' clock)
+k2=$(down_bytes '^ Line: 3 ' clock)
+k3=$(down_bytes '^ Line: 4 ' clock)
 keys M-d
 wait_for '^status=0$' || fail "KORVU did not end"
 type_line "clear; less chronicle.txt"
