@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -144,6 +145,39 @@ TEST(FileView, AFileThatGrowsIsReadToItsNewEnd) {
   m.pc().Close(h);
 }
 
+std::string ViewAll(pc::Pc& p, const std::string& name, const uint8_t** at = nullptr) {
+  uint16_t h;
+  if (p.Open(name, pc::kReadOnly, h) != 0) return "<error>";
+  const uint8_t* data = nullptr;
+  uint32_t got = 0;
+  p.ReadView(h, 1u << 20, data, got);
+  if (at) *at = data;
+  p.Close(h);
+  return std::string(reinterpret_cast<const char*>(data), got);
+}
+
+// The mapping of a closed file is lent again when the same file is opened
+// again, and only then: a file put in its place, or changed where it is,
+// reads as it is now.
+TEST(FileView, AClosedFileIsLentAgainAsItIsNow) {
+  sim::SimPc m;
+  const std::string first = Pattern(20000), second = Pattern(30000).substr(7, 20000);
+  m.WriteFile("data", first);
+  m.WriteFile("other", second);
+  const uint8_t* a = nullptr;
+  const uint8_t* b = nullptr;
+  EXPECT_EQ(ViewAll(m.pc(), "data", &a), first);
+  EXPECT_EQ(ViewAll(m.pc(), "data", &b), first);
+  EXPECT_EQ(a, b);  // the same mapping, not a new one
+  EXPECT_EQ(ViewAll(m.pc(), "other"), second);
+  ASSERT_EQ(rename(m.Path("other").c_str(), m.Path("data").c_str()), 0);
+  EXPECT_EQ(ViewAll(m.pc(), "data"), second);
+  m.WriteFile("data", "short now");  // the same file, rewritten shorter
+  EXPECT_EQ(ViewAll(m.pc(), "data"), "short now");
+  m.WriteFile("data", first);
+  EXPECT_EQ(ViewAll(m.pc(), "data"), first);
+}
+
 // A file cut short while it is read: lent pages that lost their bytes read as
 // zeros, and a read past the new end comes back short. Run apart, so that a
 // trap fails the test instead of ending the test program.
@@ -171,6 +205,31 @@ TEST(FileViewDeathTest, AFileCutShortNeverTraps) {
         m.pc().ReadView(h, 4096, data, got);
         if (got != 6) std::_Exit(6);
         m.pc().Close(h);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Pages that read as zeros after a file was cut short are never lent again:
+// the file grown back reads with its new bytes.
+TEST(FileViewDeathTest, ALentMappingThatLostPagesIsNotLentAgain) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sim::SimPc m;
+        const std::string bytes = Pattern(5 * 4096);
+        m.WriteFile("data", bytes);
+        uint16_t h;
+        if (m.pc().Open("data", pc::kReadOnly, h) != 0) std::_Exit(2);
+        const uint8_t* data = nullptr;
+        uint32_t got = 0;
+        m.pc().ReadView(h, 1u << 20, data, got);
+        if (truncate(m.Path("data").c_str(), 0) != 0) std::_Exit(3);
+        volatile uint8_t sink = data[3 * 4096];  // now a page of zeros
+        (void)sink;
+        m.pc().Close(h);
+        m.WriteFile("data", bytes);
+        if (ViewAll(m.pc(), "data") != bytes) std::_Exit(4);
         std::_Exit(0);
       },
       testing::ExitedWithCode(0), "");

@@ -31,7 +31,9 @@ using term::NowMs;
 
 // Glyphs go out as UTF-8 even where the locale does not say so.
 void UseUtf8() {
-  setlocale(LC_ALL, "");
+  // Only the character type matters here: loading the other categories of
+  // the user's locale would cost the start a dozen files.
+  setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
@@ -77,6 +79,12 @@ bool TermHost::Open(std::string& error) {
   meta(stdscr, TRUE);
   idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
+  // Until curses has been through endwin and back it sends every cursor move
+  // at once, a write each; passing through it now, before anything is shown
+  // and before colours start (whose resumption would reset the terminal's
+  // palette), lets each later update go out in one write.
+  endwin();
+  doupdate();
   if (has_colors()) {
     start_color();
     manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 257;

@@ -270,6 +270,9 @@ int Pc::Close(uint16_t handle) {
     return ioResult = host_.PrinterEndJob();
   }
   int e = FaultFor(static_cast<int>(FileOp::kClose), f->path, nullptr);
+  // Unmapping a large file takes a while: it waits for the next file mapped,
+  // or for the end of the run.
+  if (f->mapping.base()) keptMapping_ = std::move(f->mapping);
   ::close(f->fd);
   *f = OpenFile{};
   return ioResult = e;

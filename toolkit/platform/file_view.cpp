@@ -25,26 +25,30 @@ constexpr int kSlots = 64;
 struct Range {
   std::atomic<uintptr_t> start{0};
   std::atomic<size_t> length{0};
+  std::atomic<bool> damaged{false};
 };
 Range gRanges[kSlots];
 struct sigaction gPrevious {};
 std::atomic<bool> gGuardSet{false};
 
-bool Ours(uintptr_t a) {
-  for (const Range& r : gRanges) {
+Range* Ours(uintptr_t a) {
+  for (Range& r : gRanges) {
     const uintptr_t s = r.start.load(std::memory_order_acquire);
-    if (s != 0 && a >= s && a - s < r.length.load(std::memory_order_acquire)) return true;
+    if (s != 0 && a >= s && a - s < r.length.load(std::memory_order_acquire)) return &r;
   }
-  return false;
+  return nullptr;
 }
 
 void OnBusError(int sig, siginfo_t* info, void* context) {
   const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
-  if (info->si_code > 0 && Ours(at)) {
+  Range* r = info->si_code > 0 ? Ours(at) : nullptr;
+  if (r) {
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     void* p = reinterpret_cast<void*>(at & ~(page - 1));
-    if (mmap(p, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+    if (mmap(p, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      r->damaged.store(true);
       return;
+    }
   }
   // Not a page of ours: whoever had the signal before handles it.
   if (gPrevious.sa_flags & SA_SIGINFO) {
@@ -76,6 +80,8 @@ FileMapping& FileMapping::operator=(FileMapping&& o) noexcept {
     Unmap();
     base_ = o.base_;
     size_ = o.size_;
+    device_ = o.device_;
+    inode_ = o.inode_;
     slot_ = o.slot_;
     o.base_ = nullptr;
     o.size_ = 0;
@@ -84,18 +90,25 @@ FileMapping& FileMapping::operator=(FileMapping&& o) noexcept {
   return *this;
 }
 
-bool FileMapping::Map(int fd, size_t size) {
+bool FileMapping::Damaged() const {
+  return base_ && gRanges[slot_].damaged.load();
+}
+
+bool FileMapping::Map(int fd, size_t size, uint64_t device, uint64_t inode) {
   Unmap();
   int slot = 0;
   while (slot < kSlots && gRanges[slot].start.load() != 0) ++slot;
   if (slot == kSlots || size == 0) return false;
-  void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+  void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return false;
   SetGuard();
+  gRanges[slot].damaged.store(false);
   gRanges[slot].length.store(size, std::memory_order_release);
   gRanges[slot].start.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
   base_ = static_cast<const uint8_t*>(p);
   size_ = size;
+  device_ = device;
+  inode_ = inode;
   slot_ = slot;
   return true;
 }
@@ -128,7 +141,14 @@ int Pc::ReadView(uint16_t handle, uint32_t count, const uint8_t*& data, uint32_t
     const auto size = static_cast<size_t>(st.st_size);
     // The size is taken before any page is touched, so nothing past the file's
     // end is ever read; a file that grew is mapped again.
-    if (size <= f->mapping.size() || f->mapping.Map(f->fd, size)) {
+    const auto dev = static_cast<uint64_t>(st.st_dev), ino = static_cast<uint64_t>(st.st_ino);
+    if (size > f->mapping.size() || f->mapping.Damaged()) {
+      if (keptMapping_.Of(dev, ino) && size <= keptMapping_.size() && !keptMapping_.Damaged())
+        f->mapping = std::move(keptMapping_);
+      else
+        f->mapping.Map(f->fd, size, dev, ino);
+    }
+    if (size <= f->mapping.size()) {
       const auto at = static_cast<size_t>(pos);
       if (at < size) {
         got = static_cast<uint32_t>(std::min<size_t>(count, size - at));

@@ -140,15 +140,22 @@ class FileMapping {
   FileMapping(FileMapping&& o) noexcept { *this = std::move(o); }
   FileMapping& operator=(FileMapping&& o) noexcept;
   ~FileMapping() { Unmap(); }
-  // Maps the first size bytes of fd, replacing any earlier mapping.
-  bool Map(int fd, size_t size);
+  // Maps the first size bytes of fd, the file (device, inode), replacing any
+  // earlier mapping.
+  bool Map(int fd, size_t size, uint64_t device, uint64_t inode);
   void Unmap();
   const uint8_t* base() const { return base_; }
   size_t size() const { return size_; }
+  bool Of(uint64_t device, uint64_t inode) const {
+    return base_ && device_ == device && inode_ == inode;
+  }
+  // A page of it lost its bytes (the file was cut short) and reads as zeros.
+  bool Damaged() const;
 
  private:
   const uint8_t* base_ = nullptr;
   size_t size_ = 0;
+  uint64_t device_ = 0, inode_ = 0;
   int slot_ = -1;  // its entry among the mappings the fault guard knows
 };
 
@@ -358,6 +365,9 @@ class Pc {
   std::vector<BiosKey> keys_;
   int pendingScan_ = -1;
   std::vector<OpenFile> files_;
+  // The mapping of the file closed last: opened again (as the data file is for
+  // every article), it is lent from at once; it goes when the PC goes.
+  FileMapping keptMapping_;
   std::string cwd_;
   uint32_t deliveredTicks_ = 0;
   bool inTick_ = false;
