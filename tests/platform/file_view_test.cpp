@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -236,7 +237,8 @@ TEST(FileViewDeathTest, ALentMappingThatLostPagesIsNotLentAgain) {
 }
 
 // The guard takes only faults on pages it lent: any other bus error still
-// ends the program as it would without it.
+// ends the program as it would without it (by the signal, or by whatever
+// handler was there before, a sanitizer's for one).
 TEST(FileViewDeathTest, OtherBusErrorsStillEndTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -251,7 +253,11 @@ TEST(FileViewDeathTest, OtherBusErrorsStillEndTheProgram) {
         raise(SIGBUS);
         std::_Exit(0);
       },
-      testing::KilledBySignal(SIGBUS), "");
+      [](int status) {
+        return WIFSIGNALED(status) ? WTERMSIG(status) == SIGBUS
+                                   : WIFEXITED(status) && WEXITSTATUS(status) != 0;
+      },
+      "");
 }
 
 }  // namespace
