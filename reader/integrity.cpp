@@ -1,5 +1,7 @@
 #include "reader/integrity.h"
 
+#include <link.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -21,14 +23,42 @@ extern const uint8_t kField[kMagicSize + kSumSize];
 
 namespace {
 
-// The field's place in the program file (just past the magic text), or none.
+// Where the running program's own field lies in its file, from the program
+// headers of the segment that holds it; SIZE_MAX when unknown.
+size_t OwnFieldOffset() {
+  struct Query {
+    uintptr_t address;
+    size_t offset = SIZE_MAX;
+  } q{reinterpret_cast<uintptr_t>(kField)};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* q = static_cast<Query*>(data);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+          if (ph.p_type == PT_LOAD && q->address >= start && q->address - start < ph.p_filesz) {
+            q->offset = q->address - start + ph.p_offset;
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &q);
+  return q.offset;
+}
+
+// The field's place in the program file (just past the magic text), or none:
+// where the running program has it, else the first magic text in the file.
 const uint8_t* FindField(const uint8_t* file, size_t size) {
   // The pattern is read from the field itself so that the code holds no
   // second copy of it.
   uint8_t magic[kMagicSize];
   const volatile uint8_t* field = kField;
   for (size_t i = 0; i < kMagicSize; ++i) magic[i] = field[i];
-  if (size < kSumSize) return nullptr;
+  if (size < kMagicSize + kSumSize) return nullptr;
+  const size_t own = OwnFieldOffset();
+  if (own <= size - kMagicSize - kSumSize && std::memcmp(file + own, magic, kMagicSize) == 0)
+    return file + own + kMagicSize;
   const void* at = memmem(file, size - kSumSize, magic, kMagicSize);
   return at ? static_cast<const uint8_t*>(at) + kMagicSize : nullptr;
 }
