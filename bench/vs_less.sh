@@ -5,8 +5,9 @@
 #   - the bytes written to the terminal for one Down in the sample's chronicle
 #     (opened by keyboard, so the mouse pointer stays on the status line).
 # A first screen is timed from the start on an 80x25 pseudo-terminal until
-# the program's last row of it is out (best of RUNS); both programs are also
-# given their least CPU time, which a busy machine distorts less. The bytes
+# the program's last row of it is out (best of RUNS, the two programs taking
+# turns); both are also given their least CPU time, which a busy machine
+# distorts less, and the median. The bytes
 # are counted in tmux, fewest of three Downs. Prints each figure and the
 # ratio KORVU / less; the goals are printed, never enforced.
 # Usage: bench/vs_less.sh [build-dir] [runs]
@@ -29,18 +30,37 @@ screen_ms() {  # folder, text, program...
   shift 2
   (cd "$dir" && "$bin/first_screen" "$runs" "$text" "$@")
 }
+# Both programs in turns, three rounds of RUNS/3 starts each, so that a change
+# in the machine's load falls on both: the best and least CPU of all rounds,
+# and the middle of the rounds' medians. Prints "korvu: best median cpu" and
+# "less: best median cpu" as two lines.
+side_by_side() {  # folder
+  local dir=$1 round k l
+  local -a kb=() km=() kc=() lb=() lm=() lc=()
+  local all=$runs
+  runs=$(((all + 2) / 3))
+  for round in 1 2 3; do
+    read -r -a k <<<"$(screen_ms "$dir" "$korvu_end" ./korvu)"
+    read -r -a l <<<"$(screen_ms "$dir" "$less_end" less -f EKLA.DAT)"
+    kb+=("${k[0]}") km+=("${k[1]}") kc+=("${k[2]}")
+    lb+=("${l[0]}") lm+=("${l[1]}") lc+=("${l[2]}")
+  done
+  runs=$all
+  pick() { printf '%s\n' "${@:2}" | sort -g | sed -n "$1p"; }
+  echo "$(pick 1 "${kb[@]}") $(pick 2 "${km[@]}") $(pick 1 "${kc[@]}")"
+  echo "$(pick 1 "${lb[@]}") $(pick 2 "${lm[@]}") $(pick 1 "${lc[@]}")"
+}
 # The first start writes the sample's KORVU.IDX; the big one's directory is
 # too large for a cache, so it is scanned at every start, as a user's would be.
 screen_ms "$work/sample" "$korvu_end" ./korvu >/dev/null
 [ -f "$work/sample/KORVU.IDX" ] || { echo "vs_less: KORVU wrote no KORVU.IDX" >&2; exit 1; }
-read -r ks_best ks_median ks_cpu <<<"$(screen_ms "$work/sample" "$korvu_end" ./korvu)"
-read -r ls_best ls_median ls_cpu <<<"$(screen_ms "$work/sample" "$less_end" less -f EKLA.DAT)"
-read -r kb_best kb_median kb_cpu <<<"$(screen_ms "$work/big" "$korvu_end" ./korvu)"
-read -r lb_best lb_median lb_cpu <<<"$(screen_ms "$work/big" "$less_end" less -f EKLA.DAT)"
+{ read -r ks_best ks_median ks_cpu; read -r ls_best ls_median ls_cpu; } < <(side_by_side "$work/sample")
+{ read -r kb_best kb_median kb_cpu; read -r lb_best lb_median lb_cpu; } < <(side_by_side "$work/big")
 
 # The bytes per Down, in tmux; korvu_lib.sh's pane runs the chosen terminal type.
 SKESP_DIR=$work
 source tests/e2e/korvu_lib.sh "$bin/korvu" "$PWD"
+trap 'cleanup; rm -rf "$work"' EXIT  # korvu_lib.sh's own trap and ours
 PANE_TERM=xterm-256color
 PANE_ENV="env -i TERM=$PANE_TERM HOME=$WORK HISTFILE=/dev/null SKESP=$SKESP_DIR PATH=/usr/bin:/bin LANG=C.UTF-8"
 LC_ALL=C sed -n '/\xfechronicle\xfe/,/\xfewide\xfe/p' data/EKLA.DAT |
