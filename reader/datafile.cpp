@@ -81,7 +81,6 @@ void ScanDataFile(Reader& r) {
   std::string full;
   int err = 0;
   if (pc.ResolvePath(d.DataFilePath, full, err, false)) d.DataFilePath = full;
-  in.buf = d.FileBuffer;
   ArticleDirectory& dir = d.Directory;
   uint8_t line[255];
   bool open = false;  // the last entry's length is not settled yet

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -13,7 +16,7 @@ namespace korvu {
 namespace {
 
 // The first byte in [p, p + n) that is a or b, or nullptr.
-const uint8_t* FindEither(const uint8_t* p, size_t n, uint8_t a, uint8_t b) {
+const uint8_t* FindEitherPlain(const uint8_t* p, size_t n, uint8_t a, uint8_t b) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i va = _mm_set1_epi8(static_cast<char>(a));
@@ -29,11 +32,53 @@ const uint8_t* FindEither(const uint8_t* p, size_t n, uint8_t a, uint8_t b) {
   return nullptr;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, 64 bytes a step, on processors with AVX2.
+[[gnu::target("avx2")]] const uint8_t* FindEitherWide(const uint8_t* p, size_t n, uint8_t a,
+                                                      uint8_t b) {
+  const __m256i va = _mm256_set1_epi8(static_cast<char>(a));
+  const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+    const __m256i hx = _mm256_or_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(x, vb));
+    const __m256i hy = _mm256_or_si256(_mm256_cmpeq_epi8(y, va), _mm256_cmpeq_epi8(y, vb));
+    if (!_mm256_testz_si256(_mm256_or_si256(hx, hy), _mm256_or_si256(hx, hy))) {
+      const auto lo = static_cast<uint32_t>(_mm256_movemask_epi8(hx));
+      const auto hi = static_cast<uint32_t>(_mm256_movemask_epi8(hy));
+      const uint64_t m = lo | static_cast<uint64_t>(hi) << 32;
+      return p + i + __builtin_ctzll(m);
+    }
+  }
+  return FindEitherPlain(p + i, n - i, a, b);
+}
+
+// Asked of the processor when first needed, so that a start that scans
+// nothing does not pay for it (each question is a trap under a hypervisor).
+bool HasAvx2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+  unsigned lo = 0, hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 6) != 6) return false;  // the system does not keep the wide registers
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
+}
+#endif
+
+const uint8_t* FindEither(const uint8_t* p, size_t n, uint8_t a, uint8_t b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = HasAvx2();
+  if (wide) return FindEitherWide(p, n, a, b);
+#endif
+  return FindEitherPlain(p, n, a, b);
+}
+
 bool Fill(Reader& r, TextInput& in) {
   if (in.atEnd) return false;
   uint32_t got = 0;
   in.pos = in.end = 0;
-  if (r.pc.Read(in.handle, in.buf, kFileBufferSize, got) != 0 || got == 0) {
+  if (r.pc.ReadView(in.handle, kScanBlockSize, in.buf, got) != 0 || got == 0) {
     in.atEnd = true;
     return false;
   }

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   s.Add(file.data(), at);
   s.AddZeros(kSumSize);
   s.Add(file.data() + at + kSumSize, file.size() - at - kSumSize);
-  StoreSum(&file[at], s.h);
+  StoreSum(&file[at], s.Value());
   std::fstream out(argv[1], std::ios::binary | std::ios::in | std::ios::out);
   out.seekp(static_cast<std::streamoff>(at));
   out.write(reinterpret_cast<const char*>(&file[at]), kSumSize);

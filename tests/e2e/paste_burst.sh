@@ -17,7 +17,9 @@ keys Enter
 name=""
 for ((i = 0; i < 100; i++)); do
   name=$(screen_text | tr -d '\n' | sed -nE 's/.*Ekla text file ([^ ]+) not found or empty.*/\1/p')
-  [ -n "$name" ] && break
+  # The message about the missing EKLA.DAT may still be on the screen.
+  [ -n "$name" ] && [[ $name != */EKLA.DAT ]] && break
+  name=""
   sleep 0.05
 done
 [ -n "$name" ] || fail "no message naming the typed file"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reader/messages.h"
+#include "reader/text_input.h"
 #include "tests/reader/startup_support.h"
 
 namespace korvu {
@@ -194,6 +195,20 @@ TEST(DatafileScan, LargeMagazine) {
   EXPECT_EQ(Scan(data), want);
 }
 
+// A header whose markers, line end or the line end before it fall on the
+// border between two of the scan's blocks is read as anywhere else.
+TEST(DatafileScan, HeadersAcrossTheBlockBorder) {
+  for (uint32_t at = kScanBlockSize - 9; at <= kScanBlockSize + 2; ++at) {
+    std::string data = Fe("index") + "\r\n";
+    while (at - data.size() > 200) data += std::string(60, 'x') + "\r\n";
+    data += std::string(at - data.size() - 2, 'y') + "\r\n";
+    data += Fe("next") + "\r\nbody\r\n";
+    const auto size = static_cast<uint32_t>(data.size());
+    EXPECT_EQ(Scan(data), (std::vector<Entry>{{"index", 7, at - 7}, {"next", at + 6, size - at - 6}}))
+        << at;
+  }
+}
+
 TEST(DatafileScan, FindArticleComparesExactly) {
   sim::SimPc sim;
   sim.WriteFile("EKLA.DAT", Fe("index") + "1\r\n" + Fe("Index") + "2\r\n" + Fe("index") + "3");
@@ -339,7 +354,8 @@ TEST(DatafileScan, DataFilesOf2GbAndMoreAreRefused) {
 TEST(DatafileScan, ReadErrorShowsItsTextWaitsAndEnds) {
   sim::SimPc sim;
   std::string data = testing::ExampleData();
-  for (int i = 0; i < 3000; ++i) data += "line of text in the index article\r\n";
+  // Past the scan's first block, so that its second read fails.
+  while (data.size() < 1500000) data += "line of text in the index article\r\n";
   sim.WriteFile("EKLA.DAT", data);
   sim.host().FailFile(pc::FileOp::kRead, "EKLA.DAT", {pc::kDiskReadError}, 2);
   sim.host().Key('x');

@@ -20,8 +20,8 @@ struct Image {
   size_t headSize, tailSize;
   uint64_t sum;
 };
-constexpr Image kSmall{5000, 7000, 0xBB6E9DB57A154033ull};
-constexpr Image kLarge{50000, 40000, 0xC431D28E0128B193ull};  // three 40,960-byte reads
+constexpr Image kSmall{5000, 7000, 0x9672CAADD32604BCull};
+constexpr Image kLarge{50000, 40000, 0xA96F8E5B3BD67E69ull};  // three 40,960-byte reads
 
 std::string ProgramImage(bool stamped, const Image& image = kSmall) {
   std::string head(image.headSize, '\0'), tail(image.tailSize, '\0');
@@ -44,22 +44,37 @@ bool Altered(sim::SimPc& sim, const std::string& programPath) {
 uint64_t SumOf(const std::string& bytes) {
   Sum s;
   s.Add(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  return s.h;
+  return s.Value();
 }
 
 TEST(StartupIntegrity, ChecksumGivesKnownAnswers) {
-  EXPECT_EQ(SumOf(""), 0xCBF29CE484222325ull);
-  EXPECT_EQ(SumOf("a"), 0xAF63DC4C8601EC8Cull);
-  EXPECT_EQ(SumOf("foobar"), 0x85944171F73967E8ull);
+  EXPECT_EQ(SumOf(""), 0xEF46DB3751D8E999ull);
+  EXPECT_EQ(SumOf("a"), 0xD24EC4F1A98C6E5Bull);
+  EXPECT_EQ(SumOf("abc"), 0x44BC2CF5AD770999ull);
+  EXPECT_EQ(SumOf("foobar"), 0xA2AA05ED9085AAF9ull);
   EXPECT_EQ(SumOf(ProgramImage(false)), kSmall.sum);
-  Sum pieces;  // the field's bytes counted as zeros, whatever they hold
+  EXPECT_EQ(SumOf(ProgramImage(false, kLarge)), kLarge.sum);
+}
+
+// However the bytes are cut into pieces, stripes of four words included, the
+// sum is the same; the field's bytes count as zeros, whatever they hold.
+TEST(StartupIntegrity, ChecksumFedInPiecesIsTheSame) {
   const std::string stamped = ProgramImage(true);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(stamped.data());
   const size_t field = kSmall.headSize + kMagicSize;
-  pieces.Add(reinterpret_cast<const uint8_t*>(stamped.data()), field);
-  pieces.AddZeros(kSumSize);
-  pieces.Add(reinterpret_cast<const uint8_t*>(stamped.data()) + field + kSumSize,
-             stamped.size() - field - kSumSize);
-  EXPECT_EQ(pieces.h, kSmall.sum);
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{7}, size_t{31}, size_t{32}, size_t{33}, field}) {
+    Sum s;
+    s.Add(bytes, cut);
+    s.Add(bytes + cut, field - cut);
+    s.AddZeros(kSumSize);
+    s.Add(bytes + field + kSumSize, stamped.size() - field - kSumSize);
+    EXPECT_EQ(s.Value(), kSmall.sum) << cut;
+  }
+  for (size_t n : {size_t{3}, size_t{12}, size_t{40}, size_t{100}}) {
+    Sum s;
+    s.AddZeros(n);
+    EXPECT_EQ(s.Value(), SumOf(std::string(n, '\0'))) << n;
+  }
 }
 
 TEST(StartupIntegrity, RecordedChecksumMatches) {

@@ -34,7 +34,9 @@ using term::NowMs;
 
 // Glyphs go out as UTF-8 even where the locale does not say so.
 void UseUtf8() {
-  setlocale(LC_ALL, "");
+  // Only the character type matters here: loading the other categories of
+  // the user's locale would cost the start a dozen files.
+  setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
@@ -88,12 +90,23 @@ bool TermHost::Open(std::string& error) {
   meta(stdscr, TRUE);
   idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
+  // Until curses has been through endwin and back it sends every cursor move
+  // at once, a write each; passing through it now, before anything is shown
+  // and before colours start (whose resumption would reset the terminal's
+  // palette), lets each later update go out in one write.
+  endwin();
+  doupdate();
   if (has_colors()) {
     start_color();
     pairReady_.assign(static_cast<size_t>(std::max(COLOR_PAIRS, 0)), false);
   }
   traits_ = term::TraitsOf(has_colors() ? COLORS : 0, has_colors() ? COLOR_PAIRS : 0, info.blink,
                            info.underline, info.noColourVideo);
+  // With a pair for every combination cells never use pair 0: taking it as the
+  // terminal's own colours lets each update end with a plain reset.
+  const bool paired = traits_.colours == term::ColourClass::kSixteen ||
+                      traits_.colours == term::ColourClass::kMany;
+  if (paired && COLOR_PAIRS >= 257) assume_default_colors(-1, -1);
   printer_ = term::HostPrinter::Choose(std::getenv("LPT1"), std::getenv("PATH"));
   open_ = true;
   mouseOnPending_ = mouse_;
@@ -101,6 +114,7 @@ bool TermHost::Open(std::string& error) {
   mouseColumn_ = mouseRow_ = -1;
   redrawAll_ = true;
   Refresh();
+  drawnAt_ = NowMs();
   return true;
 }
 
@@ -159,6 +173,15 @@ void TermHost::Refresh() {
 
 // --- Drawing -------------------------------------------------------------------
 
+namespace {
+constexpr uint64_t kFrameMs = 20;
+}  // namespace
+
+void TermHost::PresentSoon(Pc& pc) {
+  if (NowMs() - drawnAt_ < kFrameMs) return;
+  Present(pc);
+}
+
 void TermHost::Present(Pc& pc) {
   if (!open_ || hungUp_ || TooSmall()) return;
   int pointer = -1;
@@ -207,6 +230,7 @@ void TermHost::Present(Pc& pc) {
     sentStyle_ = style;
   }
   pc.screenDirty = false;
+  drawnAt_ = NowMs();
   shownCursor_ = cursor;
   shownPointer_ = pointer;
   shownShape_ = shape;

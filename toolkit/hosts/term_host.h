@@ -39,6 +39,9 @@ class TermHost : public Host {
   void Poll(Pc& pc, bool mayBlock) override;
   void Delay(Pc& pc, uint32_t ms) override;
   void Present(Pc& pc) override;
+  // At most one drawing a frame while the program is busy: the screens it
+  // passes through on its way to the next wait need not all be sent.
+  void PresentSoon(Pc& pc) override;
   uint8_t PrinterStatus() override { return printer_.Status(); }
   void PrinterStartJob() override { printer_.Start(); }
   int PrinterWrite(std::string_view bytes, size_t& taken) override {
@@ -97,6 +100,7 @@ class TermHost : public Host {
   bool shownBlink_ = true;
   term::CursorStyle sentStyle_ = term::CursorStyle::kHidden;
   bool redrawAll_ = true;
+  uint64_t drawnAt_ = 0;  // when the terminal was last brought up to date, in ms
 };
 
 }  // namespace pc

@@ -182,18 +182,21 @@ int Pc::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got) {
   if (!f) return ioResult = kInvalidHandle;
   if (f->device || !f->readable) return ioResult = kAccessDenied;
   if (int e = FaultFor(static_cast<int>(FileOp::kRead), f->path, &count)) return ioResult = e;
-  auto* p = static_cast<uint8_t*>(buf);
-  if (f->stream && count > 0) return ioResult = ReadStream(*f, p, count, got);
+  return ioResult = ReadFile(*f, static_cast<uint8_t*>(buf), count, got);
+}
+
+int Pc::ReadFile(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got) {
+  if (f.stream && count > 0) return ReadStream(f, buf, count, got);
   while (got < count) {
-    ssize_t n = ::read(f->fd, p + got, count - got);
+    ssize_t n = ::read(f.fd, buf + got, count - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return ioResult = (errno == EISDIR ? kAccessDenied : DosCode(errno));
+      return errno == EISDIR ? kAccessDenied : DosCode(errno);
     }
     if (n == 0) break;
     got += static_cast<uint32_t>(n);
   }
-  return ioResult = 0;
+  return 0;
 }
 
 int Pc::Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put) {
@@ -265,6 +268,9 @@ int Pc::Close(uint16_t handle) {
   if (!f) return ioResult = kInvalidHandle;
   if (f->device) return ioResult = PrinterClose(handle);
   int e = FaultFor(static_cast<int>(FileOp::kClose), f->path, nullptr);
+  // Unmapping a large file takes a while: it waits for the next file mapped,
+  // or for the end of the run.
+  if (f->mapping.base()) keptMapping_ = std::move(f->mapping);
   ::close(f->fd);
   *f = OpenFile{};
   return ioResult = e;

@@ -47,6 +47,9 @@ class Host {
   virtual void Delay(Pc& pc, uint32_t ms) = 0;
   // Screen memory or the cursor changed; a drawing host may draw now.
   virtual void Present(Pc&) {}
+  // Screen memory may have changed while the program works on: a host may
+  // leave it to the next wait when it drew moments ago. Every wait draws.
+  virtual void PresentSoon(Pc& pc) { Present(pc); }
   // Console output bytes, for a host that shows the console as a line stream.
   virtual void ConsoleOut(std::string_view) {}
   virtual void Tone(unsigned /*hz*/) {}

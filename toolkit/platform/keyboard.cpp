@@ -30,7 +30,7 @@ bool Pc::KeyAvailable() {
   // A second poll with no work in between means the program is waiting.
   bool waiting = workOps_ == lastIdleOps_;
   lastIdleOps_ = workOps_;
-  host_.Present(*this);
+  host_.PresentSoon(*this);
   host_.Poll(*this, waiting);
   Poll();
   return !keys_.empty();

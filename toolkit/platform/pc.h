@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/platform/heap.h"
@@ -134,6 +135,34 @@ struct MouseDriver {
   int wheel = 0;        // notches since function 3 last answered; negative away from the user
 };
 
+// A read-only mapping of a regular file, given back when it goes. While it
+// lives, a page that the file no longer covers reads as zeros instead of
+// ending the process.
+class FileMapping {
+ public:
+  FileMapping() = default;
+  FileMapping(FileMapping&& o) noexcept { *this = std::move(o); }
+  FileMapping& operator=(FileMapping&& o) noexcept;
+  ~FileMapping() { Unmap(); }
+  // Maps the first size bytes of fd, the file (device, inode), replacing any
+  // earlier mapping.
+  bool Map(int fd, size_t size, uint64_t device, uint64_t inode);
+  void Unmap();
+  const uint8_t* base() const { return base_; }
+  size_t size() const { return size_; }
+  bool Of(uint64_t device, uint64_t inode) const {
+    return base_ && device_ == device && inode_ == inode;
+  }
+  // A page of it lost its bytes (the file was cut short) and reads as zeros.
+  bool Damaged() const;
+
+ private:
+  const uint8_t* base_ = nullptr;
+  size_t size_ = 0;
+  uint64_t device_ = 0, inode_ = 0;
+  int slot_ = -1;  // its entry among the mappings the fault guard knows
+};
+
 struct OpenFile {
   int fd = -1;
   bool device = false;  // the printer device "lpt1"
@@ -144,6 +173,8 @@ struct OpenFile {
   // The host file this spare takes the place of when it is closed and kept.
   std::string replaces;
   bool jobCut = false;  // the printer job was ended by the user: it takes nothing more
+  FileMapping mapping;  // what ReadView lends from
+  std::vector<uint8_t> spare;  // what ReadView lends where the file cannot be mapped
 };
 
 class Pc {
@@ -268,6 +299,11 @@ class Pc {
   // process be ended from outside first, the host deletes it. "" for none.
   void SetScratchFile(std::string_view path);
   int Read(uint16_t handle, void* buf, uint32_t count, uint32_t& got);
+  // Reads as Read does (same errors, same short count at the file's end) but
+  // lends the bytes instead of copying them: data points at them until the
+  // next read or the close of the handle. A regular file is mapped; a file
+  // that shrinks meanwhile gives a short count, never a fault.
+  int ReadView(uint16_t handle, uint32_t count, const uint8_t*& data, uint32_t& got);
   int Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put);
   int Seek(uint16_t handle, int64_t offset, SeekFrom from, uint32_t& pos);
   int FileSize(uint16_t handle, uint32_t& size);
@@ -341,6 +377,7 @@ class Pc {
   int NewHandle(OpenFile f, uint16_t& handle);
   int Discard(const std::string& hostPath);
   int ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
+  int ReadFile(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
   OpenFile* FileFor(uint16_t handle);
   int PrinterSend(uint16_t handle, std::string_view bytes, uint32_t& put);
   int PrinterClose(uint16_t handle);
@@ -357,6 +394,9 @@ class Pc {
   std::vector<BiosKey> keys_;
   int pendingScan_ = -1;
   std::vector<OpenFile> files_;
+  // The mapping of the file closed last: opened again (as the data file is for
+  // every article), it is lent from at once; it goes when the PC goes.
+  FileMapping keptMapping_;
   std::string cwd_;
   uint32_t deliveredTicks_ = 0;
   bool inTick_ = false;
