@@ -3,45 +3,13 @@
 #include <cctype>
 
 #include "batch/check.h"
+#include "reader/render.h"
 
 namespace batch {
 
 namespace {
 
 constexpr char kMark = static_cast<char>(0xF8);
-
-// The number of an "ASC" code as the reader reads it, and whether the bytes
-// were a number from 0 to 255 at all.
-int AscValue(std::string_view s, bool& wellFormed) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  int base = 10;
-  if (i < s.size() && s[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  int value = 0;
-  size_t digits = 0;
-  wellFormed = false;
-  for (; i < s.size(); ++i, ++digits) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int d;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
-      d = (c | 0x20) - 'a' + 10;
-    } else {
-      return 0;
-    }
-    value = value * base + d;
-  }
-  if (digits == 0) return 0;
-  if (negative) value = -value;
-  wellFormed = value >= 0 && value <= 255;
-  return value & 0xFF;
-}
 
 }  // namespace
 
@@ -61,7 +29,8 @@ std::vector<MarkupEvent> ReadMarkup(std::string line, bool& openAtEnd) {
           std::string_view(line).substr(std::min(pos + 4, line.size()), 3);
       MarkupEvent e{MarkupEvent::kAscNumber};
       e.code = std::string(digits);
-      e.value = AscValue(digits, e.wellFormed);
+      e.wellFormed = false;
+      e.value = korvu::AscNumber(digits, &e.wellFormed) & 0xFF;
       events.push_back(e);
       line[pos] = static_cast<char>(e.value);
       line.erase(pos + 1, 6);

@@ -141,15 +141,17 @@ const korvu::ArticleEntry* Magazine::Find(std::string_view name) const {
   return korvu::FindArticle(*r_, name);
 }
 
+bool Magazine::OpenData(uint16_t& h, std::string& error) {
+  const int code = pc_->Open(r_->data.DataFilePath, pc::kReadOnly, h, true);
+  pc_->IoResult();
+  if (code != 0) error = Failure(DosErrorText(code));
+  return code == 0;
+}
+
 bool Magazine::ReadFile(std::string& bytes, std::string& error) {
   pc::Pc& pc = *pc_;
   uint16_t h = 0;
-  const int code = pc.Open(r_->data.DataFilePath, pc::kReadOnly, h, true);
-  pc.IoResult();
-  if (code != 0) {
-    error = Failure(DosErrorText(code));
-    return false;
-  }
+  if (!OpenData(h, error)) return false;
   bytes.clear();
   std::string chunk(korvu::kFileBufferSize, '\0');
   for (;;) {
@@ -174,12 +176,7 @@ bool Magazine::ReadArticle(const korvu::ArticleEntry& entry, std::string& bytes,
                            std::string& error) {
   pc::Pc& pc = *pc_;
   uint16_t h = 0;
-  const int code = pc.Open(r_->data.DataFilePath, pc::kReadOnly, h, true);
-  pc.IoResult();
-  if (code != 0) {
-    error = Failure(DosErrorText(code));
-    return false;
-  }
+  if (!OpenData(h, error)) return false;
   uint32_t at = 0;
   int err = pc.Seek(h, entry.Start, pc::SeekFrom::kStart, at);
   bytes.assign(entry.Length, '\0');

@@ -96,6 +96,7 @@ class Magazine {
 
  private:
   bool CheckFile(const std::string& path, std::string& error);
+  bool OpenData(uint16_t& h, std::string& error);
   std::string Failure(const std::string& what) const;
 
   std::unique_ptr<BatchHost> host_;

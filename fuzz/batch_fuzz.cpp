@@ -11,29 +11,13 @@
 #include <string>
 
 #include "batch/batch.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::Check;
 
-std::string* folder = nullptr;
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(*folder, ec);
-}
-
-const std::string& Folder() {
-  if (!folder) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kvbatch.XXXXXX").string();
-    Check(mkdtemp(tmpl.data()) != nullptr);
-    folder = new std::string(tmpl);
-    std::atexit(RemoveFolder);
-  }
-  return *folder;
-}
+const std::string& Folder() { return fuzz::ScratchFolder("kvbatch"); }
 
 bool SafePage(const std::string& name) {
   if (name.size() < 6 || name.substr(name.size() - 5) != ".html") return false;

@@ -9,32 +9,16 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "reader/reader.h"
 #include "toolkit/hosts/sim_host.h"
 #include "toolkit/platform/keys.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::Check;
 
-std::string* folder = nullptr;
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(*folder, ec);
-}
-
-const std::string& Folder() {
-  if (!folder) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kvfuzz.XXXXXX").string();
-    Check(mkdtemp(tmpl.data()) != nullptr);
-    folder = new std::string(tmpl);
-    std::atexit(RemoveFolder);
-  }
-  return *folder;
-}
+const std::string& Folder() { return fuzz::ScratchFolder("kvfuzz"); }
 
 // Three bytes an event: what it is, then two bytes for it.
 void AddEvent(pc::SimHost& host, uint8_t what, uint8_t a, uint8_t b) {

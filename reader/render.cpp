@@ -9,11 +9,9 @@
 
 namespace korvu {
 
-namespace {
-
 // The number of an "ASC" code: up to three bytes read as a signed decimal or
 // '$' hexadecimal number; anything left over, or no digit at all, gives 0.
-int AscNumber(std::string_view s) {
+int AscNumber(std::string_view s, bool* inRange) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
@@ -38,8 +36,13 @@ int AscNumber(std::string_view s) {
     value = value * base + d;
   }
   if (digits == 0) return 0;
-  return negative ? -value : value;
+  if (negative) value = -value;
+  if (inRange != nullptr) *inRange = value >= 0 && value <= 255;
+  return value;
 }
+
+namespace {
+
 
 LinkSpan* NewLinkSpan(Reader& r, std::string_view target) {
   RowLinksState& links = r.links;

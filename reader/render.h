@@ -32,6 +32,11 @@ struct RowLinksState {
   pc::Heap::Mark PageMark;
 };
 
+// The number of an "ASC" code: up to three bytes read as a signed decimal or
+// '$' hexadecimal number; anything left over, or no digit at all, gives 0.
+// inRange, when given, tells whether the bytes were a number from 0 to 255.
+int AscNumber(std::string_view s, bool* inRange = nullptr);
+
 // Turns line into its visible text in place; with display also writes it at
 // the cursor from visible column leftColumn, at most 80 columns, and records
 // the row's crosslinks. columns gets the number of columns written.
