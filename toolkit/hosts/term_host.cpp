@@ -100,6 +100,7 @@ bool TermHost::Open(std::string& error) {
     start_color();
     pairReady_.assign(static_cast<size_t>(std::max(COLOR_PAIRS, 0)), false);
   }
+  looks_ = {};
   traits_ = term::TraitsOf(has_colors() ? COLORS : 0, has_colors() ? COLOR_PAIRS : 0, info.blink,
                            info.underline, info.noColourVideo);
   // With a pair for every combination cells never use pair 0: taking it as the
@@ -238,6 +239,16 @@ void TermHost::Present(Pc& pc) {
 }
 
 short TermHost::PairOf(const CellLook& look, unsigned& attrs) {
+  DrawnLook& d = looks_[(look.fg & 15u) | (look.bg & 15u) << 4 | (look.blink ? 256u : 0u)];
+  if (!d.known) {
+    d.pair = MapPair(look, d.attrs);
+    d.known = true;
+  }
+  attrs = d.attrs;
+  return d.pair;
+}
+
+short TermHost::MapPair(const CellLook& look, unsigned& attrs) {
   const term::TermLook t = term::MapLook(look, traits_);
   attrs = A_NORMAL;
   if (t.bold) attrs |= A_BOLD;

@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -67,6 +68,7 @@ class TermHost : public Host {
   bool TooSmall() const;
   void WaitForSize(Pc& pc);
   short PairOf(const term::CellLook& look, unsigned& attrs);
+  short MapPair(const term::CellLook& look, unsigned& attrs);
   void WriteRaw(std::string_view bytes);
   void Refresh();
 
@@ -86,6 +88,14 @@ class TermHost : public Host {
   int mouseColumn_ = -1, mouseRow_ = -1;
   int shownWidth_ = 0, shownHeight_ = 0;  // the size the enlarge request was shown for
   std::vector<bool> pairReady_;
+  // What each look (colours and blink) came to: a screen holds few looks, so
+  // each is mapped once.
+  struct DrawnLook {
+    short pair = 0;
+    unsigned attrs = 0;
+    bool known = false;
+  };
+  std::array<DrawnLook, 512> looks_{};
   void* screen_ = nullptr;  // the curses SCREEN
   term::ScreenShadow shadow_;
   term::KeyDecoder keys_;
