@@ -68,13 +68,18 @@ TEST(TermHostPty, MouseReportsReachTheDriver) {
       {"the program moves the pointer", "m", "cell 31,1 down 1 presses 2,2 wheel 0"},
       {"release where the last report was", "\x1b[<0;90;40m",
        "cell 31,1 down 0 presses 2,2 wheel 0"},
-      {"motion to another cell", "\x1b[<35;7;8M", "cell 7,8 down 0 presses 2,2 wheel 0"},
-      {"wheel down", "\x1b[<65;7;8M", "cell 7,8 down 0 presses 2,2 wheel 1"},
+      // A press is the user acting where the terminal's own pointer is, so a
+      // second click of a double click lands where it was made.
+      {"the program moves the pointer again", "m", "cell 31,1 down 0 presses 2,2 wheel 0"},
+      {"press where the last report was", "\x1b[<0;90;40M", "cell 80,25 down 1 presses 3,2 wheel 0"},
+      {"its release", "\x1b[<0;90;40m", "cell 80,25 down 0 presses 3,2 wheel 0"},
+      {"motion to another cell", "\x1b[<35;7;8M", "cell 7,8 down 0 presses 3,2 wheel 0"},
+      {"wheel down", "\x1b[<65;7;8M", "cell 7,8 down 0 presses 3,2 wheel 1"},
       // The sideways wheel is Left and Right, never up or down.
       {"wheel left", "\x1b[<66;7;8M", "key 0,75"},
-      {"after it", "", "cell 7,8 down 0 presses 2,2 wheel 1"},
+      {"after it", "", "cell 7,8 down 0 presses 3,2 wheel 1"},
       {"wheel right", "\x1b[<67;7;8M", "key 0,77"},
-      {"after it", "", "cell 7,8 down 0 presses 2,2 wheel 1"},
+      {"after it", "", "cell 7,8 down 0 presses 3,2 wheel 1"},
   };
   PtyChild child("xterm-256color", 100, 40, ReportMouse);
   ASSERT_TRUE(child.started());

@@ -131,14 +131,15 @@ void TermHost::DeliverMouse(Pc& pc, const term::MouseReport& m) {
   if (!pc.mouse.installed) return;
   int col = std::clamp(m.column, 1, kColumns);
   int row = std::clamp(m.row, 1, kRows);
-  // A report at the cell of the one before is no move: the pointer stays where
-  // the program put it (a release after a click that opened a new article).
-  if (col != mouseColumn_ || row != mouseRow_) {
+  // A motion or release at the cell of the report before is no move: the
+  // pointer stays where the program put it (a release after a click that
+  // opened a new article). A press acts where the user's own pointer is.
+  using Kind = term::MouseReport::Kind;
+  if (m.kind == Kind::kPress || col != mouseColumn_ || row != mouseRow_) {
     pc.HostMouseMove((col - 1) * 8, (row - 1) * 8);
     mouseColumn_ = col;
     mouseRow_ = row;
   }
-  using Kind = term::MouseReport::Kind;
   // The terminal's left and right buttons are the driver's buttons 0 and 1.
   int button = m.button == 0 ? 0 : m.button == 2 ? 1 : -1;
   if (m.kind == Kind::kWheel) {
