@@ -205,13 +205,21 @@ void TermHost::Present(Pc& pc) {
   }
   changes_.clear();
   shadow_.Changes(pc.Screen(), blink, pointer, changes_);
-  for (const term::CellChange& c : changes_) {
+  // Changed cells side by side on a row go to curses as one run.
+  cchar_t run[kColumns];
+  int length = 0;
+  for (size_t i = 0; i < changes_.size(); ++i) {
+    const term::CellChange& c = changes_[i];
     wchar_t text[2] = {static_cast<wchar_t>(c.look.glyph), 0};
     unsigned attrs = 0;
     short pair = PairOf(c.look, attrs);
-    cchar_t cell{};
-    setcchar(&cell, text, attrs, pair, nullptr);
-    mvwadd_wch(stdscr, c.row, c.column, &cell);
+    setcchar(&run[length++], text, attrs, pair, nullptr);
+    const bool last = i + 1 == changes_.size() || changes_[i + 1].row != c.row ||
+                      changes_[i + 1].column != c.column + 1;
+    if (last) {
+      mvwadd_wchnstr(stdscr, c.row, c.column - length + 1, run, length);
+      length = 0;
+    }
   }
   int col = cursor & 0xFF, row = cursor >> 8;
   CursorStyle style = term::CursorStyleOf(static_cast<uint16_t>(shape));
