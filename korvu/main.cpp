@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch/batch.h"
@@ -116,10 +117,12 @@ constexpr std::string_view kUsage =
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   // The options that need no terminal decide before any terminal starts.
   if (batch::IsBatchCommand(args)) {
     batch::Setting setting;
-    for (char** e = environ; *e != nullptr; ++e) setting.environment.emplace_back(*e);
+    setting.environment = std::move(env);
     setting.ownPath = OwnPath();
     setting.cwd = CurrentDirectory();
     std::ios::sync_with_stdio(false);
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
   {
     pc::Pc machine(host);
     machine.args = args;
-    for (char** e = environ; *e != nullptr; ++e) machine.environment.emplace_back(*e);
+    machine.environment = std::move(env);
     std::string cwd = CurrentDirectory();
     machine.SetCurrentDirectory(cwd);
     machine.ownPath = OwnPath();

@@ -119,13 +119,22 @@ int EndingSignal() {
   return gEndSignal;
 }
 
-void EndBySignal(int sig) {
+namespace {
+
+// The signal's own action, as if no handler had been set: unblocked and raised.
+void RaiseByDefault(int sig) {
   SetHandler(sig, SIG_DFL, 0);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+}
+
+}  // namespace
+
+void EndBySignal(int sig) {
+  RaiseByDefault(sig);
   // A signal whose default action does not end the process.
   _exit(128 + sig);
 }
@@ -140,12 +149,7 @@ bool TerminalThere() {
 }
 
 void StopProcess() {
-  SetHandler(SIGTSTP, SIG_DFL, 0);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
+  RaiseByDefault(SIGTSTP);
   SetHandler(SIGTSTP, OnNotedSignal, 0);
   gPending.fetch_and(~(kSignalSuspend | kSignalResumed));
 }
