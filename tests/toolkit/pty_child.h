@@ -45,7 +45,9 @@ class PtyChild {
  public:
   using Body = std::function<void(TermHost&, Pc&, int report)>;
 
-  PtyChild(const char* term, int columns, int rows, const Body& body) {
+  // drawFirst: the body starts once the terminal has been drawn on; without
+  // it the body runs while the terminal may still be starting.
+  PtyChild(const char* term, int columns, int rows, const Body& body, bool drawFirst = true) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -70,6 +72,9 @@ class PtyChild {
       if (!host.Open(error)) _exit(90);
       {
         Pc machine(host);
+        // The terminal finishes its start beside the program; once it is
+        // drawn on, keys typed are read as they come.
+        if (drawFirst) host.Present(machine);
         try {
           body(host, machine, pipeFds[1]);
         } catch (const ProgramEnd&) {
@@ -105,6 +110,7 @@ class PtyChild {
     master_ = -1;
   }
   const std::string& drawn() const { return drawn_; }
+  int master() const { return master_; }
   // Report lines read but not yet taken by WaitForReport.
   const std::string& reportsLeft() const { return reports_; }
 

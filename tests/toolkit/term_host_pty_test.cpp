@@ -3,6 +3,8 @@
 // program as a hang-up does, and xterm-like terminals send Alt as Esc for the run.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -198,6 +200,30 @@ TEST(TermHostPty, AltAsEscIsSavedSetAndRestoredOnXtermLikeTerminals) {
     EXPECT_LT(set, back) << what;
     EXPECT_EQ(out.find(on, back), std::string::npos) << what << ": set again after the restore";
   }
+}
+
+// A signal that comes while the terminal is still starting waits for the
+// start: the terminal is given back after curses has taken it, never before.
+TEST(TermHostPty, ASignalDuringTheStartGivesTheTerminalBackAfterIt) {
+  PtyChild child(
+      "xterm", 80, 25,
+      [](TermHost& host, Pc& machine, int) {
+        kill(getpid(), SIGINT);
+        host.Present(machine);
+        _exit(3);  // not reached: the signal ends the process
+      },
+      false);
+  ASSERT_TRUE(child.started());
+  const int status = child.WaitForEnd();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  const std::string& out = child.drawn();
+  const size_t taken = out.rfind("\x1b[?1049h"), given = out.rfind("\x1b[?1049l");
+  ASSERT_NE(taken, std::string::npos) << testing::PrintToString(out);
+  ASSERT_NE(given, std::string::npos) << testing::PrintToString(out);
+  EXPECT_LT(taken, given) << testing::PrintToString(out);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(child.master(), &modes), 0);
+  EXPECT_NE(modes.c_lflag & ICANON, 0u) << "the line discipline was left raw";
 }
 
 // Ctrl+Z gives the user's Alt setting back before the stop and takes it over

@@ -1,14 +1,18 @@
 #include "toolkit/hosts/term_host.h"
 
 #include <langinfo.h>
+#include <pthread.h>
+#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "toolkit/hosts/term_clock.h"
 #include "toolkit/hosts/term_info.h"
@@ -40,6 +44,16 @@ void UseUtf8() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// A new thread is often queued behind its maker on the maker's processor;
+// on another one, where there is one, it runs at once.
+void KeepApart(std::thread& t) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+  const int here = sched_getcpu();
+  if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &allowed);
+  pthread_setaffinity_np(t.native_handle(), sizeof allowed, &allowed);
+}
+
 }  // namespace
 
 TermHost::TermHost(std::string programName) : name_(std::move(programName)) {}
@@ -47,6 +61,7 @@ TermHost::TermHost(std::string programName) : name_(std::move(programName)) {}
 TermHost::~TermHost() {
   printer_.Cancel();  // a printer command never outlives the program
   Close();
+  AwaitStart(true);
 }
 
 bool TermHost::Open(std::string& error) {
@@ -75,11 +90,42 @@ bool TermHost::Open(std::string& error) {
     WriteRaw(kAltAsEscSave);
     altSaved_ = true;
   }
-  SCREEN* s = newterm(nullptr, stdout, stdin);
-  if (s == nullptr) {
+  info_ = info;
+  printer_ = term::HostPrinter::Choose(std::getenv("LPT1"), std::getenv("PATH"));
+  open_ = true;
+  mouseOnPending_ = mouse_;
+  altOnPending_ = altAsEsc_;
+  mouseColumn_ = mouseRow_ = -1;
+  redrawAll_ = true;
+  // Curses starts beside the program's own start (its files, its checks);
+  // whatever draws or reads waits for it. Signals from outside wait too.
+  term::HoldSignals(heldMask_);
+  try {
+    starter_ = std::thread([this] { StartTerminal(); });
+    KeepApart(starter_);
+    return true;
+  } catch (const std::system_error&) {
+  }
+  StartTerminal();  // no thread to be had: here and now
+  term::ReleaseSignals(heldMask_);
+  if (startFailed_) {
+    open_ = false;
     term::DisarmTerminalRestore();
     error = name_ + ": cannot start the terminal";
     return false;
+  }
+  return true;
+}
+
+// Curses takes the terminal and clears it; the cursor is hidden until the
+// program shows one.
+void TermHost::StartTerminal() {
+  const term::TermInfo& info = info_;
+  SCREEN* s = newterm(nullptr, stdout, stdin);
+  if (s == nullptr) {
+    startFailed_ = true;
+    startDone_.store(true, std::memory_order_release);
+    return;
   }
   screen_ = s;
   raw();
@@ -108,19 +154,29 @@ bool TermHost::Open(std::string& error) {
   const bool paired = traits_.colours == term::ColourClass::kSixteen ||
                       traits_.colours == term::ColourClass::kMany;
   if (paired && COLOR_PAIRS >= 257) assume_default_colors(-1, -1);
-  printer_ = term::HostPrinter::Choose(std::getenv("LPT1"), std::getenv("PATH"));
-  open_ = true;
-  mouseOnPending_ = mouse_;
-  altOnPending_ = altAsEsc_;
-  mouseColumn_ = mouseRow_ = -1;
-  redrawAll_ = true;
+  curs_set(0);
   Refresh();
   drawnAt_ = NowMs();
+  startDone_.store(true, std::memory_order_release);
+}
+
+bool TermHost::AwaitStart(bool wait) {
+  if (!starter_.joinable()) return true;
+  if (!wait && !startDone_.load(std::memory_order_acquire)) return false;
+  starter_.join();
+  if (startFailed_) {
+    term::DisarmTerminalRestore();
+    std::fprintf(stderr, "%s: cannot start the terminal\n", name_.c_str());
+    _exit(1);
+  }
+  term::ReleaseSignals(heldMask_);
   return true;
 }
 
 void TermHost::Close() {
-  if (!open_ || LeaveDeadTerminal()) return;
+  if (!open_) return;
+  AwaitStart(true);
+  if (LeaveDeadTerminal()) return;
   open_ = false;
   std::string off;
   if (mouse_) off += kMouseOff;
@@ -179,12 +235,13 @@ constexpr uint64_t kFrameMs = 20;
 }  // namespace
 
 void TermHost::PresentSoon(Pc& pc) {
-  if (NowMs() - drawnAt_ < kFrameMs) return;
+  // Until the terminal has started there is nothing to draw on yet.
+  if (!open_ || !AwaitStart(false) || NowMs() - drawnAt_ < kFrameMs) return;
   Present(pc);
 }
 
 void TermHost::Present(Pc& pc) {
-  if (!open_ || hungUp_ || TooSmall()) return;
+  if (!open_ || !AwaitStart(true) || hungUp_ || TooSmall()) return;
   int pointer = -1;
   if (pc.MousePointerShown()) {
     int col = pc.mouse.x / 8, row = pc.mouse.y / 8;
@@ -289,6 +346,7 @@ void TermHost::Delay(Pc& pc, uint32_t ms) {
     usleep(ms * 1000);
     return;
   }
+  AwaitStart(true);
   Present(pc);
   uint64_t end = NowMs() + ms;
   for (uint64_t now = NowMs(); now < end; now = NowMs()) {
@@ -310,6 +368,7 @@ void TermHost::PrinterWait(Pc& pc) {
     poll(&p, p.fd >= 0 ? 1 : 0, term::MsToNextTick());
     return;
   }
+  AwaitStart(true);
   ActOnSignals(pc);
   Drain(pc);
   Present(pc);

@@ -6,15 +6,20 @@
 
 #include <poll.h>
 
+#include <signal.h>
+
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "toolkit/hosts/term_attrs.h"
 #include "toolkit/hosts/term_draw.h"
+#include "toolkit/hosts/term_info.h"
 #include "toolkit/hosts/term_keys.h"
 #include "toolkit/hosts/term_printer.h"
 #include "toolkit/platform/host.h"
@@ -71,6 +76,10 @@ class TermHost : public Host {
   short MapPair(const term::CellLook& look, unsigned& attrs);
   void WriteRaw(std::string_view bytes);
   void Refresh();
+  void StartTerminal();
+  // Whether curses has started, after which it is this thread's; with wait,
+  // waits for it. A start that failed ends the process with a message.
+  bool AwaitStart(bool wait);
 
   std::string name_;
   bool open_ = false;
@@ -111,6 +120,12 @@ class TermHost : public Host {
   term::CursorStyle sentStyle_ = term::CursorStyle::kHidden;
   bool redrawAll_ = true;
   uint64_t drawnAt_ = 0;  // when the terminal was last brought up to date, in ms
+  term::TermInfo info_;  // what the terminal's description says
+  // The start of curses, which runs on its own thread until awaited.
+  std::thread starter_;
+  std::atomic<bool> startDone_{false};
+  bool startFailed_ = false;
+  sigset_t heldMask_{};
 };
 
 }  // namespace pc

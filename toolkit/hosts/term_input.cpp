@@ -40,7 +40,8 @@ constexpr size_t kHeldMax = 1 << 16;
 // --- Input -----------------------------------------------------------------
 
 void TermHost::Poll(Pc& pc, bool mayBlock) {
-  if (!open_) return;
+  // A busy program does not wait for the terminal's start: its keys keep.
+  if (!open_ || !AwaitStart(mayBlock)) return;
   ActOnSignals(pc);
   // A program that is ending is not held up: it has nothing more to show.
   if (TooSmall() && !pc.ending) WaitForSize(pc);

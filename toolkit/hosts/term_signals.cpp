@@ -143,6 +143,19 @@ void SetPrinterGroup(pid_t group) {
   gPrinterGroup = group;
 }
 
+void HoldSignals(sigset_t& saved) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGQUIT}) sigaddset(&set, sig);
+  for (int sig : kEndRequestSignals) sigaddset(&set, sig);
+  for (int sig : kNotedSignals) sigaddset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, &saved);
+}
+
+void ReleaseSignals(const sigset_t& saved) {
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
 bool TerminalThere() {
   termios t{};
   return tcgetattr(STDIN_FILENO, &t) == 0;

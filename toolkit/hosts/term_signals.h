@@ -3,6 +3,7 @@
 // terminal modes and the shell's tty settings) is kept here, once per process.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -43,6 +44,12 @@ int EndingSignal();
 // The process group of a running printer command (0 for none): a signal that
 // ends the process at once ends that group too.
 void SetPrinterGroup(pid_t group);
+// Holds back, in the calling thread and in threads it starts, the signals that
+// come from outside (all the handled ones but the crash signals), so that
+// none acts while the terminal is half set up; saved gets the mask before.
+void HoldSignals(sigset_t& saved);
+// Puts the mask back: a signal held meanwhile is acted on now.
+void ReleaseSignals(const sigset_t& saved);
 // Whether the terminal of standard input is still there (not hung up).
 bool TerminalThere();
 
