@@ -78,6 +78,7 @@ void ScanDataFile(Reader& r) {
   pc.FileSize(in.handle, size);
   CheckIoStop(r);
   if (size > kDataFileMax) StopForSize(r);  // replaced by a larger file since it was found
+  pc.ReadAhead(in.handle);  // read through: the host may bring the pages in beside the scan
   std::string full;
   int err = 0;
   if (pc.ResolvePath(d.DataFilePath, full, err, false)) d.DataFilePath = full;

@@ -182,6 +182,41 @@ TEST(FileView, AClosedFileIsLentAgainAsItIsNow) {
 // A file cut short while it is read: lent pages that lost their bytes read as
 // zeros, and a read past the new end comes back short. Run apart, so that a
 // trap fails the test instead of ending the test program.
+// A large file read through is brought in beside the reading; what is read
+// stays what plain reads give.
+TEST(FileView, AFileReadAheadReadsAsWithout) {
+  sim::SimPc m;
+  m.WriteFile("data", Pattern((12u << 20) + 77));
+  uint16_t a, b;
+  ASSERT_EQ(m.pc().Open("data", pc::kReadOnly, a), 0);
+  ASSERT_EQ(m.pc().Open("data", pc::kReadOnly, b), 0);
+  m.pc().ReadAhead(a);
+  EXPECT_EQ(Views(m.pc(), a, 1u << 20), Reads(m.pc(), b, 1u << 20));
+  m.pc().Close(a);
+  m.pc().Close(b);
+}
+
+TEST(FileViewDeathTest, AFileCutShortWhileReadAheadNeverTraps) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sim::SimPc m;
+        const std::string bytes = Pattern(16u << 20);
+        m.WriteFile("data", bytes);
+        uint16_t h;
+        if (m.pc().Open("data", pc::kReadOnly, h) != 0) std::_Exit(2);
+        m.pc().ReadAhead(h);
+        const size_t kept = 3u << 20;
+        if (truncate(m.Path("data").c_str(), kept) != 0) std::_Exit(3);
+        std::string read;
+        for (const std::string& v : Views(m.pc(), h, 1u << 20)) read += v;
+        if (read != bytes.substr(0, kept)) std::_Exit(4);
+        m.pc().Close(h);  // the read-ahead ends with the file's mapping
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(FileViewDeathTest, AFileCutShortNeverTraps) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

@@ -1,8 +1,6 @@
 #include "toolkit/hosts/term_host.h"
 
 #include <langinfo.h>
-#include <pthread.h>
-#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,11 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 #include "toolkit/hosts/term_clock.h"
 #include "toolkit/hosts/term_info.h"
 #include "toolkit/hosts/term_signals.h"
+#include "toolkit/platform/apart_thread.h"
 
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
@@ -42,16 +40,6 @@ void UseUtf8() {
   // the user's locale would cost the start a dozen files.
   setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-// A new thread is often queued behind its maker on the maker's processor;
-// on another one, where there is one, it runs at once.
-void KeepApart(std::thread& t) {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
-  const int here = sched_getcpu();
-  if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &allowed);
-  pthread_setaffinity_np(t.native_handle(), sizeof allowed, &allowed);
 }
 
 }  // namespace
@@ -100,12 +88,8 @@ bool TermHost::Open(std::string& error) {
   // Curses starts beside the program's own start (its files, its checks);
   // whatever draws or reads waits for it. Signals from outside wait too.
   term::HoldSignals(heldMask_);
-  try {
-    starter_ = std::thread([this] { StartTerminal(); });
-    KeepApart(starter_);
-    return true;
-  } catch (const std::system_error&) {
-  }
+  starter_ = StartApart([this] { StartTerminal(); });
+  if (starter_.joinable()) return true;
   StartTerminal();  // no thread to be had: here and now
   term::ReleaseSignals(heldMask_);
   if (startFailed_) {

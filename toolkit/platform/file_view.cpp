@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "toolkit/platform/apart_thread.h"
 #include "toolkit/platform/host.h"
 #include "toolkit/platform/pc.h"
 
@@ -83,6 +84,8 @@ FileMapping& FileMapping::operator=(FileMapping&& o) noexcept {
     device_ = o.device_;
     inode_ = o.inode_;
     slot_ = o.slot_;
+    ahead_ = std::move(o.ahead_);
+    stopAhead_ = std::move(o.stopAhead_);
     o.base_ = nullptr;
     o.size_ = 0;
     o.slot_ = -1;
@@ -113,13 +116,65 @@ bool FileMapping::Map(int fd, size_t size, uint64_t device, uint64_t inode) {
   return true;
 }
 
+void FileMapping::ReadAhead(size_t from) {
+#ifdef MADV_POPULATE_READ
+  // Below this a thread costs more than the faults it saves.
+  constexpr size_t kWorthIt = 8u << 20;
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  if (!base_ || ahead_.joinable() || from >= size_ || size_ - from < kWorthIt) return;
+  const size_t half = (from + (size_ - from) / 2) / page * page;
+  stopAhead_ = std::make_unique<std::atomic<bool>>(false);
+  ahead_ = StartApart([p = const_cast<uint8_t*>(base_), half, end = size_,
+                       stop = stopAhead_.get()] {
+    // The page tables are filled without reading the bytes; a file cut short
+    // meanwhile makes this fail (never fault), and the rest is left.
+    constexpr size_t kStep = 1u << 20;
+    for (size_t at = half; at < end && !stop->load(std::memory_order_relaxed); at += kStep) {
+      if (madvise(p + at, std::min(end - at, size_t{kStep}), MADV_POPULATE_READ) != 0) break;
+    }
+  });
+#else
+  (void)from;
+#endif
+}
+
 void FileMapping::Unmap() {
+  if (ahead_.joinable()) {
+    stopAhead_->store(true);
+    ahead_.join();
+  }
   if (!base_) return;
   gRanges[slot_].start.store(0, std::memory_order_release);
   munmap(const_cast<uint8_t*>(base_), size_);
   base_ = nullptr;
   size_ = 0;
   slot_ = -1;
+}
+
+bool Pc::MappedSize(OpenFile& f, size_t& size) {
+  struct stat st;
+  // A size of 0 may still have bytes behind it (files of the kernel's own
+  // file systems): those are read as a stream of unknown length is.
+  if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+  size = static_cast<size_t>(st.st_size);
+  // The size is taken before any page is touched, so nothing past the file's
+  // end is ever read; a file that grew is mapped again.
+  const auto dev = static_cast<uint64_t>(st.st_dev), ino = static_cast<uint64_t>(st.st_ino);
+  if (size > f.mapping.size() || f.mapping.Damaged()) {
+    if (keptMapping_.Of(dev, ino) && size <= keptMapping_.size() && !keptMapping_.Damaged())
+      f.mapping = std::move(keptMapping_);
+    else
+      f.mapping.Map(f.fd, size, dev, ino);
+  }
+  return size <= f.mapping.size();
+}
+
+void Pc::ReadAhead(uint16_t handle) {
+  OpenFile* f = FileFor(handle);
+  if (!f || f->device || !f->readable || f->stream) return;
+  const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+  size_t size = 0;
+  if (pos >= 0 && MappedSize(*f, size)) f->mapping.ReadAhead(static_cast<size_t>(pos));
 }
 
 int Pc::ReadView(uint16_t handle, uint32_t count, const uint8_t*& data, uint32_t& got) {
@@ -133,30 +188,16 @@ int Pc::ReadView(uint16_t handle, uint32_t count, const uint8_t*& data, uint32_t
   if (f->device || !f->readable) return ioResult = kAccessDenied;
   if (int e = FaultFor(static_cast<int>(FileOp::kRead), f->path, &count)) return ioResult = e;
   if (count == 0) return ioResult = 0;
-  struct stat st;
   const off_t pos = f->stream ? -1 : ::lseek(f->fd, 0, SEEK_CUR);
-  // A size of 0 may still have bytes behind it (files of the kernel's own
-  // file systems): those are read as a stream of unknown length is.
-  if (pos >= 0 && ::fstat(f->fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    const auto size = static_cast<size_t>(st.st_size);
-    // The size is taken before any page is touched, so nothing past the file's
-    // end is ever read; a file that grew is mapped again.
-    const auto dev = static_cast<uint64_t>(st.st_dev), ino = static_cast<uint64_t>(st.st_ino);
-    if (size > f->mapping.size() || f->mapping.Damaged()) {
-      if (keptMapping_.Of(dev, ino) && size <= keptMapping_.size() && !keptMapping_.Damaged())
-        f->mapping = std::move(keptMapping_);
-      else
-        f->mapping.Map(f->fd, size, dev, ino);
+  size_t size = 0;
+  if (pos >= 0 && MappedSize(*f, size)) {
+    const auto at = static_cast<size_t>(pos);
+    if (at < size) {
+      got = static_cast<uint32_t>(std::min<size_t>(count, size - at));
+      data = f->mapping.base() + at;
+      ::lseek(f->fd, pos + static_cast<off_t>(got), SEEK_SET);
     }
-    if (size <= f->mapping.size()) {
-      const auto at = static_cast<size_t>(pos);
-      if (at < size) {
-        got = static_cast<uint32_t>(std::min<size_t>(count, size - at));
-        data = f->mapping.base() + at;
-        ::lseek(f->fd, pos + static_cast<off_t>(got), SEEK_SET);
-      }
-      return ioResult = 0;
-    }
+    return ioResult = 0;
   }
   f->spare.resize(std::max<size_t>(f->spare.size(), count));
   const int e = ReadFile(*f, f->spare.data(), count, got);

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -155,12 +157,17 @@ class FileMapping {
   }
   // A page of it lost its bytes (the file was cut short) and reads as zeros.
   bool Damaged() const;
+  // Brings the second half of [from, size) into memory on a thread of its own
+  // while the caller reads the first: for a large file read through.
+  void ReadAhead(size_t from);
 
  private:
   const uint8_t* base_ = nullptr;
   size_t size_ = 0;
   uint64_t device_ = 0, inode_ = 0;
   int slot_ = -1;  // its entry among the mappings the fault guard knows
+  std::thread ahead_;
+  std::unique_ptr<std::atomic<bool>> stopAhead_;
 };
 
 struct OpenFile {
@@ -304,6 +311,9 @@ class Pc {
   // next read or the close of the handle. A regular file is mapped; a file
   // that shrinks meanwhile gives a short count, never a fault.
   int ReadView(uint16_t handle, uint32_t count, const uint8_t*& data, uint32_t& got);
+  // A hint that the file will be read through from its position with
+  // ReadView: its pages may be brought in beside the reading. No error.
+  void ReadAhead(uint16_t handle);
   int Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put);
   int Seek(uint16_t handle, int64_t offset, SeekFrom from, uint32_t& pos);
   int FileSize(uint16_t handle, uint32_t& size);
@@ -378,6 +388,9 @@ class Pc {
   int Discard(const std::string& hostPath);
   int ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
   int ReadFile(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got);
+  // The file's size when it is a regular file whose mapping covers it (made
+  // or made again as needed); false when it is read as a stream.
+  bool MappedSize(OpenFile& f, size_t& size);
   OpenFile* FileFor(uint16_t handle);
   int PrinterSend(uint16_t handle, std::string_view bytes, uint32_t& put);
   int PrinterClose(uint16_t handle);
