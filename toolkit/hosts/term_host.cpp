@@ -58,7 +58,6 @@ bool TermHost::Open(std::string& error) {
     error = name_ + ": " + info.error;
     return false;
   }
-  UseUtf8();
   termios shellModes{};
   tcgetattr(STDIN_FILENO, &shellModes);
   mouse_ = info.mouse;
@@ -105,6 +104,8 @@ bool TermHost::Open(std::string& error) {
 // program shows one.
 void TermHost::StartTerminal() {
   const term::TermInfo& info = info_;
+  // Here, not before: nothing in the program's own start reads the locale.
+  UseUtf8();
   SCREEN* s = newterm(nullptr, stdout, stdin);
   if (s == nullptr) {
     startFailed_ = true;
