@@ -3,6 +3,7 @@
 // the article named between them. A large file is scanned in two parts side by
 // side, the second on a thread of its own, with the same directory as a
 // scan from end to end.
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -89,9 +90,9 @@ class SecondPart {
     from_ = middle + skip;
     text_ = TextOfBytes(bytes + skip, got - skip, from_);
     worker_ = pc::StartApart([this] { Read(); });
-    if (!worker_.joinable()) Read();
   }
   ~SecondPart() {
+    claimed_ = true;  // a part not begun is not read now
     if (worker_.joinable()) worker_.join();
   }
   SecondPart(const SecondPart&) = delete;
@@ -99,13 +100,16 @@ class SecondPart {
 
   // Where the first part stops: the start of the second, or no limit.
   uint32_t from() const { return from_; }
-  // Its marker lines and where its text ended, once read.
+  // Its marker lines and where its text ended, once read: here and now
+  // when its thread has not begun (no processor to spare) or cannot be had.
   const std::vector<MarkerLine>& Lines() {
+    Read();
     if (worker_.joinable()) worker_.join();
     return lines_;
   }
   uint32_t end() const { return end_; }
   void Close() {
+    claimed_ = true;
     if (worker_.joinable()) worker_.join();
     if (handle_ != 0) pc_.Close(handle_);
     pc_.IoResult();
@@ -114,6 +118,7 @@ class SecondPart {
 
  private:
   void Read() {
+    if (claimed_.exchange(true)) return;
     ReadMarkerLines(
         text_, [] {},
         [this](uint32_t marker, const uint8_t* name, int length, uint32_t start) {
@@ -131,6 +136,7 @@ class SecondPart {
   uint32_t from_ = UINT32_MAX;
   TextInput text_;
   std::thread worker_;
+  std::atomic<bool> claimed_{false};  // its reading is taken on by one of the two
   std::vector<MarkerLine> lines_;
   uint32_t end_ = 0;
 };

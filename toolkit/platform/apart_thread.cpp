@@ -1,19 +1,20 @@
 #include "toolkit/platform/apart_thread.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 namespace pc {
 
-void KeepApart(std::thread& t) {
-  cpu_set_t allowed;
-  if (!t.joinable() || sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
-      CPU_COUNT(&allowed) < 2) {
-    return;
-  }
+bool AllowedProcessors(cpu_set_t& allowed) {
+  return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
+}
+
+void KeepApart(std::thread& t, const cpu_set_t& allowed) {
+  cpu_set_t others = allowed;
   const int here = sched_getcpu();
-  if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &allowed);
-  pthread_setaffinity_np(t.native_handle(), sizeof allowed, &allowed);
+  if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &others);
+  if (CPU_COUNT(&others) > 0) pthread_setaffinity_np(t.native_handle(), sizeof others, &others);
+}
+
+void RunAnywhere(std::thread::native_handle_type t, const cpu_set_t& allowed) {
+  pthread_setaffinity_np(t, sizeof allowed, &allowed);
 }
 
 }  // namespace pc

@@ -1,27 +1,48 @@
 // Work started beside the program's own, on another processor where there is one.
 #pragma once
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 namespace pc {
 
+// The processors the process may run on, or none when that cannot be told.
+bool AllowedProcessors(cpu_set_t& allowed);
 // Moves a new thread off its maker's processor: queued behind its maker, as a
 // new thread often is, it would not run until the maker waits.
-void KeepApart(std::thread& t);
+void KeepApart(std::thread& t, const cpu_set_t& allowed);
+// Lets the thread run anywhere it is allowed again.
+void RunAnywhere(std::thread::native_handle_type t, const cpu_set_t& allowed);
 
-// Runs fn on a thread of its own kept apart from the caller's; an empty thread
-// when none can be had.
+// Runs fn on a thread of its own that starts apart from the caller's and is
+// then free to move (so that it never waits for a busy processor while the
+// caller waits for it); an empty thread when none can be had.
 template <typename Fn>
 std::thread StartApart(Fn&& fn) {
+  cpu_set_t allowed;
+  const bool known = AllowedProcessors(allowed);
+  // Whichever of the two comes second sets the thread free: the thread once
+  // it runs (1), or its maker once it has moved it (2).
+  auto step = std::make_shared<std::atomic<int>>(0);
   std::thread t;
   try {
-    t = std::thread(std::forward<Fn>(fn));
+    t = std::thread([allowed, step, fn = std::forward<Fn>(fn)]() mutable {
+      if (step->exchange(1) == 2) RunAnywhere(pthread_self(), allowed);
+      fn();
+    });
   } catch (const std::system_error&) {
     return t;
   }
-  KeepApart(t);
+  if (known) {
+    KeepApart(t, allowed);
+    if (step->exchange(2) == 1) RunAnywhere(t.native_handle(), allowed);
+  }
   return t;
 }
 
