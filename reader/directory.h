@@ -29,8 +29,6 @@ struct ArticleDirectory {
 };
 
 inline constexpr uint32_t kFileBufferSize = 40960;
-// The largest offset that every record of the directory and its cache can hold.
-inline constexpr uint32_t kDataFileMax = 0x7FFFFFFF;
 // The host's own limit for a path. Paths are held whole up to it and never
 // cut, so that a path always names the file the user meant.
 inline constexpr size_t kPathMax = 4095;
@@ -51,8 +49,6 @@ ArticleEntry* FindArticle(Reader& r, std::string_view name);
 ArticleEntry* AppendArticle(Reader& r, const uint8_t* name, uint8_t length);
 // Leaves an existing, non-empty file in DataFilePath or ends the program.
 void LocateDataFile(Reader& r);
-// Says that the data file is too large and ends the program.
-[[noreturn]] void StopForSize(Reader& r);
 // Builds the directory from DataFilePath and expands that path.
 void ScanDataFile(Reader& r);
 // Opens the data file at the entry's text; false (after asking for the disk)

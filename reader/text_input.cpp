@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "toolkit/platform/pc.h"
+#include "reader/reader.h"
 
 namespace korvu {
 
@@ -74,26 +74,21 @@ const uint8_t* FindEither(const uint8_t* p, size_t n, uint8_t a, uint8_t b) {
   return FindEitherPlain(p, n, a, b);
 }
 
-bool Fill(TextInput& in) {
-  if (in.atEnd || !in.pc || in.osPos >= in.limit) {
-    in.atEnd = true;
-    return false;
-  }
-  pc::Pc& pc = *in.pc;
+bool Fill(Reader& r, TextInput& in) {
+  if (in.atEnd) return false;
   uint32_t got = 0;
   in.pos = in.end = 0;
-  const uint32_t want = std::min(kScanBlockSize, in.limit - in.osPos);
-  if (pc.ReadView(in.handle, want, in.buf, got) != 0 || got == 0) {
+  if (r.pc.ReadView(in.handle, kScanBlockSize, in.buf, got) != 0 || got == 0) {
     in.atEnd = true;
     return false;
   }
   in.end = got;
   uint32_t now = 0;
   // The position is asked once per buffer; an error stays for the next check.
-  int saved = pc.ioResult;
-  if (pc.Seek(in.handle, 0, pc::SeekFrom::kCurrent, now) == 0) {
+  int saved = r.pc.ioResult;
+  if (r.pc.Seek(in.handle, 0, pc::SeekFrom::kCurrent, now) == 0) {
     in.osPos = now;
-    pc.ioResult = saved;
+    r.pc.ioResult = saved;
   } else {
     in.osPos = 0;
   }
@@ -102,29 +97,8 @@ bool Fill(TextInput& in) {
 
 }  // namespace
 
-TextInput TextOfFile(pc::Pc& pc, uint16_t handle, uint32_t limit) {
-  TextInput in;
-  in.pc = &pc;
-  in.handle = handle;
-  uint32_t at = 0;
-  int saved = pc.ioResult;
-  if (pc.Seek(handle, 0, pc::SeekFrom::kCurrent, at) == 0) in.osPos = at;
-  pc.ioResult = saved;
-  in.limit = limit;
-  return in;
-}
-
-TextInput TextOfBytes(const uint8_t* bytes, uint32_t size, uint32_t at) {
-  TextInput in;
-  in.buf = bytes;
-  in.end = size;
-  in.osPos = at + size;
-  in.atEnd = true;
-  return in;
-}
-
-bool TextEof(TextInput& in) {
-  if (in.pos >= in.end && !Fill(in)) return true;
+bool TextEof(Reader& r, TextInput& in) {
+  if (in.pos >= in.end && !Fill(r, in)) return true;
   return in.buf[in.pos] == 0x1A;
 }
 
@@ -147,15 +121,15 @@ void TextSkipPlainLines(TextInput& in) {
   in.pos = next;
 }
 
-uint32_t TextFilePosition(const TextInput& in) {
+uint32_t TextFilePosition(Reader&, TextInput& in) {
   int64_t p = static_cast<int64_t>(in.osPos) - (in.end - in.pos);
   return p < 0 ? 0 : static_cast<uint32_t>(p);
 }
 
-int TextReadLine(TextInput& in, uint8_t (&line)[255]) {
+int TextReadLine(Reader& r, TextInput& in, uint8_t (&line)[255]) {
   int kept = 0;
   for (;;) {
-    if (in.pos >= in.end && !Fill(in)) return kept;
+    if (in.pos >= in.end && !Fill(r, in)) return kept;
     const uint8_t* from = in.buf + in.pos;
     const size_t avail = in.end - in.pos;
     auto* cr = static_cast<const uint8_t*>(std::memchr(from, 0x0D, avail));
@@ -169,7 +143,7 @@ int TextReadLine(TextInput& in, uint8_t (&line)[255]) {
     if (z) return kept;  // Ctrl-Z stays: it ends the text
     if (cr) {
       ++in.pos;
-      if (in.pos >= in.end && !Fill(in)) return kept;
+      if (in.pos >= in.end && !Fill(r, in)) return kept;
       if (in.buf[in.pos] == 0x0A) ++in.pos;
       return kept;
     }

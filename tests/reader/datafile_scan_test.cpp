@@ -149,46 +149,6 @@ TEST(DatafileScan, MatchesTheLineByLineReadingOnRandomText) {
   }
 }
 
-// A large file is scanned in two parts side by side, the second from the
-// first line start after its middle. Whatever lies across the middle, the
-// directory is the one a reading from end to end gives.
-TEST(DatafileScan, ALargeFileInTwoPartsMatchesTheLineByLineReading) {
-  const std::string nine(255, '9');
-  struct Case {
-    const char* what;
-    std::string across;  // the middle of the file falls at `at` in it
-    size_t at;
-  } cases[] = {
-      {"cr at the middle, lf after it", "x\r\n" + Fe("b") + "\r\n", 1},
-      {"and a name of 253 characters behind",
-       "x\r\n" + Fe(std::string(253, 'n')) + "\r\n", 1},
-      {"cr before the middle, lf at it", "x\r\n" + Fe("b") + "\r\n", 2},
-      {"a header across the middle", "\r\n" + Fe("middle") + "\r\nM\r\n", 5},
-      {"a lone marker first after it", "\r\nabc\r\nz\xFEz\r\nrest\r\n", 3},
-      {"a ctrl-z before it", "\x1A\r\n" + Fe("gone") + "\r\n", 3},
-      {"a ctrl-z after it", "\r\nq\r\n" + Fe("c") + "\r\nC\x1A" + Fe("gone") + "\r\n", 2},
-      {"lf-only lines across it", Fe("n") + "\n" + std::string(600, 'n') + "\n" + Fe("m"), 300},
-      {"a line past 255 columns across it", nine + Fe("cut") + "\r\n" + Fe("d") + "\r\n", 100},
-      {"cr at the very end", "tail\r", 2},
-      {"no line end after it", "\r\n" + std::string(5000, 't'), 4000},
-  };
-  const std::string filler = std::string(60, 'f') + "\r\n";
-  for (const Case& c : cases) {
-    std::string d = Fe("index") + "\r\nI\r\n";
-    while (d.size() < (9u << 20) / 2 - 6000) {
-      d += filler;
-      if (d.size() % 97 == 0) d += Fe("a" + std::to_string(d.size())) + "\r\n";
-    }
-    d += std::string((9u << 20) / 2 - d.size() - c.at, 'p');
-    const size_t middle = d.size() + c.at;
-    d += c.across;
-    while (d.size() + filler.size() < 2 * middle) d += filler;
-    d += std::string(2 * middle - d.size(), 's');
-    ASSERT_EQ(d.size() / 2, middle) << c.what;
-    EXPECT_EQ(Scan(d), ReferenceScan(d)) << c.what;
-  }
-}
-
 TEST(DatafileScan, NamesOfZeroAnd253Characters) {
   const std::string name(253, 'n');
   auto dir = Scan(Fe(name) + "\r\nZ\r\n" + Fe("") + "\r\n");
