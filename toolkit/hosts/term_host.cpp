@@ -148,7 +148,7 @@ void TermHost::StartTerminal() {
 bool TermHost::AwaitStart(bool wait) {
   if (!starter_.joinable()) return true;
   if (!wait && !startDone_.load(std::memory_order_acquire)) return false;
-  starter_.join();
+  JoinApart(starter_);
   if (startFailed_) {
     term::DisarmTerminalRestore();
     std::fprintf(stderr, "%s: cannot start the terminal\n", name_.c_str());

@@ -17,4 +17,11 @@ void RunAnywhere(std::thread::native_handle_type t, const cpu_set_t& allowed) {
   pthread_setaffinity_np(t, sizeof allowed, &allowed);
 }
 
+void JoinApart(std::thread& t) {
+  if (!t.joinable()) return;
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) RunAnywhere(t.native_handle(), allowed);
+  t.join();
+}
+
 }  // namespace pc

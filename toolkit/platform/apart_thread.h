@@ -46,4 +46,8 @@ std::thread StartApart(Fn&& fn) {
   return t;
 }
 
+// Waits for a thread started apart, letting it run on the caller's processor
+// meanwhile, should its own be taken.
+void JoinApart(std::thread& t);
+
 }  // namespace pc

@@ -141,7 +141,7 @@ void FileMapping::ReadAhead(size_t from) {
 void FileMapping::Unmap() {
   if (ahead_.joinable()) {
     stopAhead_->store(true);
-    ahead_.join();
+    JoinApart(ahead_);
   }
   if (!base_) return;
   gRanges[slot_].start.store(0, std::memory_order_release);
