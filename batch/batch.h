@@ -1,11 +1,11 @@
 // korvu's options that need no terminal: --list, --dump, --check and --html.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch/magazine.h"
+#include "batch/sink.h"
 
 namespace batch {
 
@@ -15,15 +15,15 @@ bool IsBatchCommand(const std::vector<std::string>& args);
 // Runs the option that args name. Exit status: 0 done; 1 no such article
 // (--dump) or an error found (--check); 2 a file that cannot be read, a
 // missing argument or an unknown option. -1 when args name none of them.
-int RunBatch(const std::vector<std::string>& args, const Setting& setting, std::ostream& out,
-             std::ostream& err);
+int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink& out,
+             Sink& err);
 
 // The options themselves, on an open magazine.
-int ListArticles(Magazine& m, std::ostream& out);
-int DumpArticle(Magazine& m, const std::string& name, bool colour, std::ostream& out,
-                std::ostream& err);
-int CheckMagazine(Magazine& m, std::ostream& out, std::ostream& err);
+int ListArticles(Magazine& m, Sink& out);
+int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out,
+                Sink& err);
+int CheckMagazine(Magazine& m, Sink& out, Sink& err);
 // A relative outDir is taken from cwd.
-int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd, std::ostream& err);
+int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd, Sink& err);
 
 }  // namespace batch

@@ -353,7 +353,7 @@ std::vector<size_t> LineIndex::CutsIn(size_t from, size_t to) const {
   return cuts;
 }
 
-int CheckMagazine(Magazine& m, std::ostream& out, std::ostream& err) {
+int CheckMagazine(Magazine& m, Sink& out, Sink& err) {
   std::string bytes, error;
   if (!m.ReadFile(bytes, error)) {
     err << "korvu: " << error << '\n';
@@ -371,7 +371,7 @@ int CheckMagazine(Magazine& m, std::ostream& out, std::ostream& err) {
     out << (f.error ? "error: " : "warning: ") << f.message << '\n';
     anyError = anyError || f.error;
   }
-  out.flush();
+  out.Flush();
   return anyError ? 1 : 0;
 }
 

@@ -28,9 +28,9 @@ std::string Sgr(uint8_t attr, bool blinkShown) {
 
 }  // namespace
 
-int ListArticles(Magazine& m, std::ostream& out) {
+int ListArticles(Magazine& m, Sink& out) {
   for (const korvu::ArticleEntry* e : m.Articles()) out << GlyphsUtf8(e->NameView()) << '\n';
-  out.flush();
+  out.Flush();
   return 0;
 }
 
@@ -42,8 +42,8 @@ const korvu::ArticleEntry* FindNamed(const Magazine& m, const std::string& name)
   return nullptr;
 }
 
-int DumpArticle(Magazine& m, const std::string& name, bool colour, std::ostream& out,
-                std::ostream& err) {
+int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out,
+                Sink& err) {
   const korvu::ArticleEntry* e = FindNamed(m, name);
   if (!e) {
     err << "korvu: " << m.ShownName() << ": no article named '" << name << "'\n";
@@ -73,7 +73,7 @@ int DumpArticle(Magazine& m, const std::string& name, bool colour, std::ostream&
     if (!line.chars.empty()) text += "\x1b[0m";
     out << text << '\n';
   }
-  out.flush();
+  out.Flush();
   return 0;
 }
 

@@ -175,7 +175,7 @@ std::string Contents(const Edition& ed) {
 }  // namespace
 
 int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd,
-                 std::ostream& err) {
+                 Sink& err) {
   const std::string shown = outDir.empty() ? "." : outDir;
   Edition ed{m, {}, shown[0] == '/' || cwd.empty() ? shown : cwd + "/" + shown, shown, Style()};
   std::error_code ec;

@@ -21,7 +21,7 @@ bool IsOption(std::string_view a) {
   return a.size() > 1 && a[0] == '-';
 }
 
-int Usage(std::ostream& err, const std::string& what) {
+int Usage(Sink& err, const std::string& what) {
   err << "korvu: " << what << " (see 'korvu --help')\n";
   return 2;
 }
@@ -37,8 +37,8 @@ bool IsBatchCommand(const std::vector<std::string>& args) {
   return false;
 }
 
-int RunBatch(const std::vector<std::string>& args, const Setting& setting, std::ostream& out,
-             std::ostream& err) {
+int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink& out,
+             Sink& err) {
   if (!IsBatchCommand(args)) return -1;
   Command command = Command::kNone;
   std::string commandName;

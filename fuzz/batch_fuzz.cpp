@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "batch/batch.h"
@@ -36,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   const batch::Setting setting{{}, dir + "/KORVU.EXE", dir};
-  std::ostringstream out, err;
+  batch::Sink out, err;
   const int checked = batch::RunBatch({"--check", "EKLA.DAT"}, setting, out, err);
   Check(checked >= 0 && checked <= 2);
   const int written = batch::RunBatch({"--html", "out", "EKLA.DAT"}, setting, out, err);

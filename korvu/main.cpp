@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -125,8 +124,10 @@ int main(int argc, char** argv) {
     setting.environment = std::move(env);
     setting.ownPath = OwnPath();
     setting.cwd = CurrentDirectory();
-    std::ios::sync_with_stdio(false);
-    return batch::RunBatch(args, setting, std::cout, std::cerr);
+    batch::Sink out(STDOUT_FILENO), err(STDERR_FILENO, &out);
+    const int status = batch::RunBatch(args, setting, out, err);
+    out.Flush();
+    return status;
   }
   if (int status = pc::AnswerOptions("korvu", args, kUsage, kVersion); status >= 0) return status;
   pc::TermHost host("korvu");

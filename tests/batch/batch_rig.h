@@ -2,7 +2,6 @@
 // their own, and keeps what they printed and their exit status.
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,7 @@ class BatchRig {
   std::vector<std::string> environment;
 
   Outcome Run(const std::vector<std::string>& args) const {
-    std::ostringstream out, err;
+    Sink out, err;
     Outcome o;
     o.status = RunBatch(args, setting(), out, err);
     o.out = out.str();

@@ -98,12 +98,12 @@ TEST(BatchList, TheCachedPathWinsAndTheCacheStaysAsItWas) {
   const std::string cache = reader.ReadFile("KORVU.IDX");
   ASSERT_FALSE(cache.empty());
   const Setting setting{{}, reader.dir() + "/KORVU.EXE", reader.dir()};
-  std::ostringstream out, err;
+  Sink out, err;
   EXPECT_EQ(RunBatch({"--list"}, setting, out, err), 0);
   EXPECT_EQ(out.str(), "index\ncached\n");
   EXPECT_EQ(reader.ReadFile("KORVU.IDX"), cache);
   // A file named on the command line is read whatever the cache holds.
-  std::ostringstream out2;
+  Sink out2;
   EXPECT_EQ(RunBatch({"--list", "EKLA.DAT"}, setting, out2, err), 0);
   EXPECT_EQ(out2.str(), "index\ndefault\n");
   EXPECT_EQ(reader.ReadFile("KORVU.IDX"), cache);
