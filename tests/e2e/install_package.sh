@@ -36,6 +36,13 @@ cpack -G DEB -B "$WORK/deb" --config "$BUILD/CPackConfig.cmake" >"$WORK/cpack.lo
 deb=$(ls "$WORK"/deb/*.deb)
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr/, ".", $6); print $6, ($7 == "->" ? $8 : "") }' | sort)
 [ "$listed" = "$want" ] || fail "the package holds: $listed"
-dpkg-deb -f "$deb" Package Version Depends | grep -q '^Depends: .*libncursesw' ||
-  fail "the package does not depend on ncursesw"
+# Every shared library the programs load is a dependency (curses is one only
+# where it was not linked in).
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in *libc6*) ;; *) fail "the package does not depend on the C library: $depends" ;; esac
+for prog in "$WORK/prefix/lib/korvu/korvu" "$WORK/prefix/bin/vellumx"; do
+  if objdump -p "$prog" | grep -q 'NEEDED.*libncursesw'; then
+    case "$depends" in *libncursesw*) ;; *) fail "$prog needs ncursesw, the package does not: $depends" ;; esac
+  fi
+done
 echo PASS
