@@ -1,12 +1,29 @@
 #include "toolkit/hosts/term_draw.h"
 
+#include <cstring>
+
 #include "toolkit/platform/cp437.h"
 
 namespace pc::term {
+namespace {
+
+using Glyphs = std::array<char32_t, 256>;
+
+// Code page 437 as Unicode by byte value, worked out once.
+const Glyphs& GlyphTable() {
+  static const Glyphs table = [] {
+    Glyphs t{};
+    for (int b = 0; b < 256; ++b) t[b] = Cp437ToUnicode(static_cast<uint8_t>(b));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
 
 CellLook LookOf(uint8_t ch, uint8_t attr, bool blinkEnabled) {
   CellLook l;
-  l.glyph = Cp437ToUnicode(ch);
+  l.glyph = GlyphTable()[ch];
   l.fg = attr & 0x0F;
   if (blinkEnabled) {
     l.bg = (attr >> 4) & 0x07;
@@ -32,14 +49,48 @@ CursorStyle CursorStyleOf(uint16_t shape) {
 
 void ScreenShadow::Changes(const uint8_t* screen, bool blinkEnabled, int pointerCell,
                            std::vector<CellChange>& out) {
-  for (int i = 0; i < kColumns * kRows; ++i) {
-    uint8_t attr = screen[i * 2 + 1];
-    if (i == pointerCell) attr = PointerAttr(attr);
-    CellLook look = LookOf(screen[i * 2], attr, blinkEnabled);
-    if (valid_ && look == shown_[i]) continue;
-    shown_[i] = look;
-    out.push_back({i % kColumns, i / kColumns, look});
+  constexpr size_t kCells = kColumns * kRows;
+  if (out.capacity() - out.size() < kCells) out.reserve(out.size() + kCells);
+  const Glyphs& glyphs = GlyphTable();
+  const bool valid = valid_;
+  // Under the same blink state the same bytes make the same look.
+  const bool sameBytesSameLook = valid && blinkEnabled == fromBlink_;
+  const uint8_t bgMask = blinkEnabled ? 0x07 : 0x0F;
+  const int pointerRow = pointerCell >= 0 ? pointerCell / kColumns : -1;
+  for (int row = 0; row < kRows; ++row) {
+    const uint8_t* mem = screen + row * kColumns * 2;
+    uint8_t* from = from_.data() + row * kColumns * 2;
+    // The pointer's cell is not shown as its bytes say, so its row is gone
+    // through cell by cell; the cell it left differs from its bytes shown.
+    if (sameBytesSameLook && row != pointerRow && std::memcmp(mem, from, kColumns * 2) == 0) {
+      continue;
+    }
+    CellLook* shown = shown_.data() + row * kColumns;
+    for (int col = 0; col < kColumns; ++col) {
+      const uint8_t ch = mem[col * 2];
+      uint8_t attr = mem[col * 2 + 1];
+      if (row * kColumns + col == pointerCell) attr = PointerAttr(attr);
+      if (sameBytesSameLook && ch == from[col * 2] && attr == from[col * 2 + 1]) continue;
+      from[col * 2] = ch;
+      from[col * 2 + 1] = attr;
+      // LookOf, field by field: built whole, the look costs more than the cell.
+      const char32_t glyph = glyphs[ch];
+      const uint8_t fg = attr & 0x0F;
+      const uint8_t bg = (attr >> 4) & bgMask;
+      const bool blink = blinkEnabled && (attr & 0x80) != 0;
+      CellLook& look = shown[col];
+      // Other bytes may still make the same look (character 0 and the space).
+      if (valid && look.glyph == glyph && look.fg == fg && look.bg == bg && look.blink == blink) {
+        continue;
+      }
+      look.glyph = glyph;
+      look.fg = fg;
+      look.bg = bg;
+      look.blink = blink;
+      out.push_back({col, row, look});
+    }
   }
+  fromBlink_ = blinkEnabled;
   valid_ = true;
 }
 

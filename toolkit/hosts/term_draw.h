@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "toolkit/platform/pc.h"
@@ -36,6 +37,15 @@ enum class CursorStyle { kHidden, kUnderline, kBlock };
 // The hardware cursor's shape word (start line high byte, end line low byte).
 CursorStyle CursorStyleOf(uint16_t shape);
 
+// A curses cell (cchar_t) showing glyph, from the bytes of the cell setcchar
+// made for the same attributes and colour pair with another glyph: for one
+// spacing character without combining ones, the two differ only in the glyph.
+template <class Cell>
+inline void PutGlyph(Cell& cell, const unsigned char* made, char32_t glyph) {
+  std::memcpy(&cell, made, sizeof cell);
+  cell.chars[0] = static_cast<wchar_t>(glyph);
+}
+
 struct CellChange {
   int column;  // 0-based
   int row;
@@ -43,7 +53,8 @@ struct CellChange {
 };
 
 // What the terminal shows now, cell by cell. Changes() compares screen memory
-// with it and records the new looks as shown.
+// with it and records the new looks as shown. Only cells whose bytes (with
+// the pointer's colours) differ from those last shown are looked at afresh.
 class ScreenShadow {
  public:
   ScreenShadow() { Invalidate(); }
@@ -55,6 +66,10 @@ class ScreenShadow {
 
  private:
   std::array<CellLook, kColumns * kRows> shown_{};
+  // The character and attribute bytes each shown look was made from, the
+  // pointer's colours applied, and the blink state it was made with.
+  std::array<uint8_t, kScreenBytes> from_{};
+  bool fromBlink_ = false;
   bool valid_ = false;
 };
 

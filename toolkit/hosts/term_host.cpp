@@ -250,16 +250,11 @@ void TermHost::Present(Pc& pc) {
   // Changed cells side by side on a row go to curses as one run.
   cchar_t run[kColumns];
   int length = 0;
-  for (size_t i = 0; i < changes_.size(); ++i) {
-    const term::CellChange& c = changes_[i];
-    wchar_t text[2] = {static_cast<wchar_t>(c.look.glyph), 0};
-    unsigned attrs = 0;
-    short pair = PairOf(c.look, attrs);
-    setcchar(&run[length++], text, attrs, pair, nullptr);
-    const bool last = i + 1 == changes_.size() || changes_[i + 1].row != c.row ||
-                      changes_[i + 1].column != c.column + 1;
-    if (last) {
-      mvwadd_wchnstr(stdscr, c.row, c.column - length + 1, run, length);
+  const term::CellChange* const end = changes_.data() + changes_.size();
+  for (const term::CellChange* c = changes_.data(); c != end; ++c) {
+    term::PutGlyph(run[length++], DrawnLookOf(c->look).cell.data(), c->look.glyph);
+    if (c + 1 == end || c[1].row != c->row || c[1].column != c->column + 1) {
+      mvwadd_wchnstr(stdscr, c->row, c->column - length + 1, run, length);
       length = 0;
     }
   }
@@ -288,14 +283,19 @@ void TermHost::Present(Pc& pc) {
   shownBlink_ = blink;
 }
 
-short TermHost::PairOf(const CellLook& look, unsigned& attrs) {
+const TermHost::DrawnLook& TermHost::DrawnLookOf(const CellLook& look) {
   DrawnLook& d = looks_[(look.fg & 15u) | (look.bg & 15u) << 4 | (look.blink ? 256u : 0u)];
   if (!d.known) {
-    d.pair = MapPair(look, d.attrs);
+    static_assert(sizeof(cchar_t) <= sizeof d.cell && alignof(cchar_t) <= alignof(DrawnLook));
+    unsigned attrs = 0;
+    const short pair = MapPair(look, attrs);
+    const wchar_t blank[2] = {L' ', 0};
+    cchar_t made;
+    setcchar(&made, blank, attrs, pair, nullptr);
+    std::memcpy(d.cell.data(), &made, sizeof made);
     d.known = true;
   }
-  attrs = d.attrs;
-  return d.pair;
+  return d;
 }
 
 short TermHost::MapPair(const CellLook& look, unsigned& attrs) {

@@ -72,7 +72,6 @@ class TermHost : public Host {
   void Reenter();
   bool TooSmall() const;
   void WaitForSize(Pc& pc);
-  short PairOf(const term::CellLook& look, unsigned& attrs);
   short MapPair(const term::CellLook& look, unsigned& attrs);
   void WriteRaw(std::string_view bytes);
   void Refresh();
@@ -98,13 +97,14 @@ class TermHost : public Host {
   int shownWidth_ = 0, shownHeight_ = 0;  // the size the enlarge request was shown for
   std::vector<bool> pairReady_;
   // What each look (colours and blink) came to: a screen holds few looks, so
-  // each is mapped once.
+  // each is mapped once, to the curses cell (a cchar_t) setcchar makes for
+  // its attributes and pair; a cell of any glyph is that cell, glyph put in.
   struct DrawnLook {
-    short pair = 0;
-    unsigned attrs = 0;
     bool known = false;
+    alignas(8) std::array<unsigned char, 32> cell{};
   };
   std::array<DrawnLook, 512> looks_{};
+  const DrawnLook& DrawnLookOf(const term::CellLook& look);
   void* screen_ = nullptr;  // the curses SCREEN
   term::ScreenShadow shadow_;
   term::KeyDecoder keys_;
