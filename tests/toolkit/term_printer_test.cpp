@@ -80,7 +80,7 @@ TEST_F(TermPrinter, FileThatCannotBeWrittenIsNotReady) {
 TEST_F(TermPrinter, CommandTargetGetsTheJobOnItsInput) {
   std::string spec = "|cat > '" + dir_ + "/piped'";
   HostPrinter p = HostPrinter::Choose(spec.c_str(), "");
-  EXPECT_EQ(p.kind, HostPrinter::Kind::kCommand);
+  EXPECT_EQ(p.kind(), HostPrinter::Kind::kCommand);
   EXPECT_EQ(Job(p, "hello\r\n"), 0);
   EXPECT_EQ(Read("piped"), "hello\r\n");
 }
@@ -199,20 +199,22 @@ TEST_F(TermPrinter, AFifoIsNeverWaitedOnToOpen) {
   EXPECT_EQ(p.End(), 0);  // already reported
 }
 
+// lpr is looked for when the printer is first used, so one installed after
+// the start is found too.
 TEST_F(TermPrinter, LprOnTheSearchPathIsTheDefault) {
+  std::string path = "/nonexistent:" + dir_;
+  HostPrinter p = HostPrinter::Choose(nullptr, path.c_str());
   std::string lpr = dir_ + "/lpr";
   { std::ofstream(lpr) << "#!/bin/sh\ncat > \"$(dirname \"$0\")/lpr.out\"\n"; }
   ASSERT_EQ(chmod(lpr.c_str(), 0755), 0);
-  std::string path = "/nonexistent:" + dir_;
-  HostPrinter p = HostPrinter::Choose(nullptr, path.c_str());
-  EXPECT_EQ(p.kind, HostPrinter::Kind::kCommand);
+  EXPECT_EQ(p.kind(), HostPrinter::Kind::kCommand);
   EXPECT_EQ(Job(p, "job"), 0);
   EXPECT_EQ(Read("lpr.out"), "job");
 }
 
 TEST_F(TermPrinter, NoPrinterIsNotSelected) {
   HostPrinter p = HostPrinter::Choose("", dir_.c_str());
-  EXPECT_EQ(p.kind, HostPrinter::Kind::kNone);
+  EXPECT_EQ(p.kind(), HostPrinter::Kind::kNone);
   EXPECT_EQ(p.Status() & kPrinterSelected, 0);
   EXPECT_EQ(Job(p, "x"), 2);
 }

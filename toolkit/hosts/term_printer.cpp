@@ -78,26 +78,39 @@ HostPrinter HostPrinter::Choose(const char* lpt1, const char* searchPath) {
   HostPrinter p;
   std::string_view v = lpt1 != nullptr ? lpt1 : "";
   if (!v.empty() && v[0] == '|') {
-    p.kind = Kind::kCommand;
-    p.where = v.substr(1);
+    p.kind_ = Kind::kCommand;
+    p.where_ = v.substr(1);
   } else if (!v.empty()) {
-    p.kind = Kind::kFile;
-    p.where = v;
-  } else if (std::string lpr = OnPath("lpr", searchPath); !lpr.empty()) {
-    p.kind = Kind::kCommand;
-    p.where = ShellQuoted(lpr);
+    p.kind_ = Kind::kFile;
+    p.where_ = v;
+  } else if (searchPath != nullptr) {
+    p.findLpr_ = true;
+    p.searchPath_ = searchPath;
   }
   return p;
 }
 
-uint8_t HostPrinter::Status() const {
-  if (kind == Kind::kNone || (kind == Kind::kCommand && Blank(where)) ||
-      (kind == Kind::kFile && !Writable(where)))
+// Looked for once, when the printer is first asked for: a start that never
+// prints does not search the whole path.
+void HostPrinter::FindLpr() {
+  if (!findLpr_) return;
+  findLpr_ = false;
+  if (std::string lpr = OnPath("lpr", searchPath_.c_str()); !lpr.empty()) {
+    kind_ = Kind::kCommand;
+    where_ = ShellQuoted(lpr);
+  }
+}
+
+uint8_t HostPrinter::Status() {
+  FindLpr();
+  if (kind_ == Kind::kNone || (kind_ == Kind::kCommand && Blank(where_)) ||
+      (kind_ == Kind::kFile && !Writable(where_)))
     return kPrinterIoError;  // not selected
   return kPrinterSelected | kPrinterNotBusy;
 }
 
 void HostPrinter::Start() {
+  FindLpr();
   Cancel();
   fault_ = 0;
   reported_ = false;
@@ -106,11 +119,11 @@ void HostPrinter::Start() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   pipeIgnored_ = sigaction(SIGPIPE, &ignore, &oldPipe_) == 0;
-  if (kind == Kind::kNone) {
+  if (kind_ == Kind::kNone) {
     fault_ = kNotReady;
-  } else if (kind == Kind::kFile) {
+  } else if (kind_ == Kind::kFile) {
     OpenTarget();
-  } else if (Blank(where)) {
+  } else if (Blank(where_)) {
     fault_ = kNotReady;
   } else {
     StartCommand();
@@ -119,7 +132,7 @@ void HostPrinter::Start() {
 
 // Never waits: a FIFO that no one reads is not ready rather than a wait.
 bool HostPrinter::OpenTarget() {
-  fd_ = open(where.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  fd_ = open(where_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   return fd_ >= 0;
 }
 
@@ -147,7 +160,7 @@ void HostPrinter::StartCommand() {
       dup2(null, 2);
     }
     signal(SIGPIPE, SIG_DFL);
-    execl("/bin/sh", "sh", "-c", where.c_str(), static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", where_.c_str(), static_cast<char*>(nullptr));
     _exit(kNotFound);
   }
   setpgid(pid, pid);  // whichever of the two comes first
@@ -166,11 +179,11 @@ int HostPrinter::Write(std::string_view bytes, size_t& taken) {
     reported_ = true;
     return fault_;
   }
-  if (kind == Kind::kFile && fd_ < 0 && !OpenTarget()) {
+  if (kind_ == Kind::kFile && fd_ < 0 && !OpenTarget()) {
     reported_ = true;
     return kNotReady;
   }
-  if (kind == Kind::kCommand && fd_ < 0) {
+  if (kind_ == Kind::kCommand && fd_ < 0) {
     // The command stopped reading: its end tells whether it could start at all.
     const int r = Reap();
     if (r == kPrinterBusy) return r;
@@ -188,7 +201,7 @@ int HostPrinter::Write(std::string_view bytes, size_t& taken) {
     return 0;
   }
   if (n < 0 && errno == EAGAIN) return kPrinterBusy;
-  if (n < 0 && errno == EPIPE && kind == Kind::kCommand) {
+  if (n < 0 && errno == EPIPE && kind_ == Kind::kCommand) {
     close(fd_);
     fd_ = -1;
     return Write(bytes, taken);

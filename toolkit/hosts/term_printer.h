@@ -17,14 +17,18 @@ namespace pc::term {
 
 struct HostPrinter {
   enum class Kind { kNone, kFile, kCommand };
-  Kind kind = Kind::kNone;
-  std::string where;  // the file path or the shell command
-
-  // lpt1: the value of LPT1 (null when unset); searchPath: the value of PATH.
+  // lpt1: the value of LPT1 (null when unset); searchPath: the value of PATH,
+  // searched for lpr when the printer is first used, not before.
   static HostPrinter Choose(const char* lpt1, const char* searchPath);
   // The printer BIOS status byte: selected and not busy, or not selected
   // (no printer, an empty command, or a file that cannot be written).
-  uint8_t Status() const;
+  uint8_t Status();
+  // What the printer is: a file, a command or none.
+  Kind kind() {
+    FindLpr();
+    return kind_;
+  }
+
 
   // One job. Start opens the file or starts the command (in a process group
   // of its own) without waiting; a failure shows at the first write.
@@ -48,6 +52,12 @@ struct HostPrinter {
   int Reap();  // kPrinterBusy while the command runs, then its result
   void Release();
 
+  void FindLpr();
+
+  Kind kind_ = Kind::kNone;
+  std::string where_;  // the file path or the shell command
+  bool findLpr_ = false;  // lpr is still to be looked for on searchPath_
+  std::string searchPath_;
   int fd_ = -1;        // the file, or the command's input
   pid_t pid_ = -1;     // the command, its process group too
   int pidfd_ = -1;     // readable once the command has ended (-1 where unsupported)
