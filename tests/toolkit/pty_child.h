@@ -123,7 +123,12 @@ class PtyChild {
       while ((nl = reports_.find('\n')) != std::string::npos) {
         last = reports_.substr(0, nl);
         reports_.erase(0, nl + 1);
-        if (ok(last)) return last;
+        if (ok(last)) {
+          // What was drawn before the report may reach the terminal's side
+          // after it: it is taken before the caller looks.
+          TakeDrawn(20);
+          return last;
+        }
       }
       if (!Pump(100)) break;
     }
@@ -148,6 +153,16 @@ class PtyChild {
  private:
   // Reads what is there from the terminal and the report pipe; false once
   // neither can give more.
+  // Reads what is drawn until nothing more has come for quietMs.
+  void TakeDrawn(int quietMs) {
+    char buf[4096];
+    for (pollfd p{master_, POLLIN, 0}; poll(&p, 1, quietMs) > 0; p.revents = 0) {
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      drawn_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
   bool Pump(int waitMs) {
     pollfd fds[2] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}};
     if (poll(fds, 2, waitMs) <= 0) return waitMs > 0;

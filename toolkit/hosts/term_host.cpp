@@ -53,8 +53,16 @@ TermHost::~TermHost() {
 }
 
 bool TermHost::Open(std::string& error) {
+  // Curses starts on a thread of its own, beside the program's own start (its
+  // files, its checks); whatever draws or reads waits for it. The thread is
+  // made first, as a processor woken from idle takes a while to run it, and
+  // waits for the go. Signals from outside wait until curses has started.
+  term::HoldSignals(heldMask_);
+  starter_ = StartApart([this] { StartTerminal(); });
   term::TermInfo info = term::QueryTerminal(std::getenv("TERM"));
   if (!info.usable) {
+    Go(false);
+    term::ReleaseSignals(heldMask_);
     error = name_ + ": " + info.error;
     return false;
   }
@@ -84,10 +92,7 @@ bool TermHost::Open(std::string& error) {
   altOnPending_ = altAsEsc_;
   mouseColumn_ = mouseRow_ = -1;
   redrawAll_ = true;
-  // Curses starts beside the program's own start (its files, its checks);
-  // whatever draws or reads waits for it. Signals from outside wait too.
-  term::HoldSignals(heldMask_);
-  starter_ = StartApart([this] { StartTerminal(); });
+  Go(true);
   if (starter_.joinable()) return true;
   StartTerminal();  // no thread to be had: here and now
   term::ReleaseSignals(heldMask_);
@@ -103,6 +108,7 @@ bool TermHost::Open(std::string& error) {
 // Curses takes the terminal and clears it; the cursor is hidden until the
 // program shows one.
 void TermHost::StartTerminal() {
+  if (!AwaitGo()) return;
   const term::TermInfo& info = info_;
   // Here, not before: nothing in the program's own start reads the locale.
   UseUtf8();
@@ -156,6 +162,26 @@ bool TermHost::AwaitStart(bool wait) {
   }
   term::ReleaseSignals(heldMask_);
   return true;
+}
+
+void TermHost::Go(bool start) {
+  go_.store(start ? kGoStart : kGoStop, std::memory_order_release);
+  go_.notify_one();
+  if (!start) JoinApart(starter_);
+}
+
+// The go comes within a fraction of a millisecond: it is waited for busily
+// for a while, as falling asleep would cost the wake-up this thread is for.
+bool TermHost::AwaitGo() {
+  constexpr uint64_t kBusyMs = 5;
+  const uint64_t until = NowMs() + kBusyMs;
+  for (unsigned i = 1; go_.load(std::memory_order_acquire) == kGoWait; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if ((i & 1023) == 0 && NowMs() >= until) go_.wait(kGoWait, std::memory_order_acquire);
+  }
+  return go_.load(std::memory_order_acquire) == kGoStart;
 }
 
 void TermHost::Close() {

@@ -76,6 +76,10 @@ class TermHost : public Host {
   void WriteRaw(std::string_view bytes);
   void Refresh();
   void StartTerminal();
+  // Tells the start thread to start curses (once the terminal is checked and
+  // its restore is armed) or to end at once.
+  void Go(bool start);
+  bool AwaitGo();  // whether to start
   // Whether curses has started, after which it is this thread's; with wait,
   // waits for it. A start that failed ends the process with a message.
   bool AwaitStart(bool wait);
@@ -124,6 +128,8 @@ class TermHost : public Host {
   // The start of curses, which runs on its own thread until awaited.
   std::thread starter_;
   std::atomic<bool> startDone_{false};
+  static constexpr int kGoWait = 0, kGoStart = 1, kGoStop = 2;
+  std::atomic<int> go_{kGoWait};
   bool startFailed_ = false;
   sigset_t heldMask_{};
 };
