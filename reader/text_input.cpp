@@ -33,12 +33,25 @@ const uint8_t* FindEitherPlain(const uint8_t* p, size_t n, uint8_t a, uint8_t b)
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The same, 64 bytes a step, on processors with AVX2.
+// The same, 64 or 128 bytes a step, on processors with AVX2.
 [[gnu::target("avx2")]] const uint8_t* FindEitherWide(const uint8_t* p, size_t n, uint8_t a,
                                                       uint8_t b) {
   const __m256i va = _mm256_set1_epi8(static_cast<char>(a));
   const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
   size_t i = 0;
+  // 128 bytes a step while nothing is found, the usual case between headers.
+  for (; i + 128 <= n; i += 128) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 64));
+    const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 96));
+    const __m256i any = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(w, va), _mm256_cmpeq_epi8(w, vb)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(x, vb))),
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(y, va), _mm256_cmpeq_epi8(y, vb)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(z, va), _mm256_cmpeq_epi8(z, vb))));
+    if (!_mm256_testz_si256(any, any)) break;
+  }
   for (; i + 64 <= n; i += 64) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
