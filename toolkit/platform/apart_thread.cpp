@@ -1,5 +1,7 @@
 #include "toolkit/platform/apart_thread.h"
 
+#include <signal.h>
+
 namespace pc {
 
 bool AllowedProcessors(cpu_set_t& allowed) {
@@ -15,6 +17,14 @@ void KeepApart(std::thread& t, const cpu_set_t& allowed) {
 
 void RunAnywhere(std::thread::native_handle_type t, const cpu_set_t& allowed) {
   pthread_setaffinity_np(t, sizeof allowed, &allowed);
+}
+
+void TakeNoSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  // A fault is the thread's own and stays its own.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void JoinApart(std::thread& t) {

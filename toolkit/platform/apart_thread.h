@@ -19,6 +19,9 @@ bool AllowedProcessors(cpu_set_t& allowed);
 void KeepApart(std::thread& t, const cpu_set_t& allowed);
 // Lets the thread run anywhere it is allowed again.
 void RunAnywhere(std::thread::native_handle_type t, const cpu_set_t& allowed);
+// Keeps signals from outside off the calling thread: they go to the
+// program's own thread, whose waits they are meant to wake.
+void TakeNoSignals();
 
 // Runs fn on a thread of its own that starts apart from the caller's and is
 // then free to move (so that it never waits for a busy processor while the
@@ -33,6 +36,7 @@ std::thread StartApart(Fn&& fn) {
   std::thread t;
   try {
     t = std::thread([allowed, step, fn = std::forward<Fn>(fn)]() mutable {
+      TakeNoSignals();
       if (step->exchange(1) == 2) RunAnywhere(pthread_self(), allowed);
       fn();
     });
