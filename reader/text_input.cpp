@@ -33,6 +33,13 @@ const uint8_t* FindEitherPlain(const uint8_t* p, size_t n, uint8_t a, uint8_t b)
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// The bytes of the 32 at p that are a or b, as set bytes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Hits(const uint8_t* p, __m256i a,
+                                                                __m256i b) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return _mm256_or_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(x, b));
+}
+
 // The same, 64 or 128 bytes a step, on processors with AVX2.
 [[gnu::target("avx2")]] const uint8_t* FindEitherWide(const uint8_t* p, size_t n, uint8_t a,
                                                       uint8_t b) {
@@ -41,23 +48,15 @@ const uint8_t* FindEitherPlain(const uint8_t* p, size_t n, uint8_t a, uint8_t b)
   size_t i = 0;
   // 128 bytes a step while nothing is found, the usual case between headers.
   for (; i + 128 <= n; i += 128) {
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 64));
-    const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 96));
     const __m256i any = _mm256_or_si256(
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(w, va), _mm256_cmpeq_epi8(w, vb)),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(x, vb))),
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(y, va), _mm256_cmpeq_epi8(y, vb)),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(z, va), _mm256_cmpeq_epi8(z, vb))));
+        _mm256_or_si256(Hits(p + i, va, vb), Hits(p + i + 32, va, vb)),
+        _mm256_or_si256(Hits(p + i + 64, va, vb), Hits(p + i + 96, va, vb)));
     if (!_mm256_testz_si256(any, any)) break;
   }
   for (; i + 64 <= n; i += 64) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-    const __m256i hx = _mm256_or_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(x, vb));
-    const __m256i hy = _mm256_or_si256(_mm256_cmpeq_epi8(y, va), _mm256_cmpeq_epi8(y, vb));
-    if (!_mm256_testz_si256(_mm256_or_si256(hx, hy), _mm256_or_si256(hx, hy))) {
+    const __m256i hx = Hits(p + i, va, vb), hy = Hits(p + i + 32, va, vb);
+    const __m256i any = _mm256_or_si256(hx, hy);
+    if (!_mm256_testz_si256(any, any)) {
       const auto lo = static_cast<uint32_t>(_mm256_movemask_epi8(hx));
       const auto hi = static_cast<uint32_t>(_mm256_movemask_epi8(hy));
       const uint64_t m = lo | static_cast<uint64_t>(hi) << 32;

@@ -5,32 +5,13 @@
 #include "toolkit/platform/cp437.h"
 
 namespace pc::term {
-namespace {
-
-using Glyphs = std::array<char32_t, 256>;
-
-// Code page 437 as Unicode by byte value, worked out once.
-const Glyphs& GlyphTable() {
-  static const Glyphs table = [] {
-    Glyphs t{};
-    for (int b = 0; b < 256; ++b) t[b] = Cp437ToUnicode(static_cast<uint8_t>(b));
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
 
 CellLook LookOf(uint8_t ch, uint8_t attr, bool blinkEnabled) {
   CellLook l;
-  l.glyph = GlyphTable()[ch];
+  l.glyph = Cp437ToUnicode(ch);
   l.fg = attr & 0x0F;
-  if (blinkEnabled) {
-    l.bg = (attr >> 4) & 0x07;
-    l.blink = (attr & 0x80) != 0;
-  } else {
-    l.bg = (attr >> 4) & 0x0F;
-  }
+  l.bg = (attr >> 4) & (blinkEnabled ? 0x07 : 0x0F);
+  l.blink = blinkEnabled && (attr & 0x80) != 0;
   return l;
 }
 
@@ -51,11 +32,9 @@ void ScreenShadow::Changes(const uint8_t* screen, bool blinkEnabled, int pointer
                            std::vector<CellChange>& out) {
   constexpr size_t kCells = kColumns * kRows;
   if (out.capacity() - out.size() < kCells) out.reserve(out.size() + kCells);
-  const Glyphs& glyphs = GlyphTable();
   const bool valid = valid_;
   // Under the same blink state the same bytes make the same look.
   const bool sameBytesSameLook = valid && blinkEnabled == fromBlink_;
-  const uint8_t bgMask = blinkEnabled ? 0x07 : 0x0F;
   const int pointerRow = pointerCell >= 0 ? pointerCell / kColumns : -1;
   for (int row = 0; row < kRows; ++row) {
     const uint8_t* mem = screen + row * kColumns * 2;
@@ -73,20 +52,11 @@ void ScreenShadow::Changes(const uint8_t* screen, bool blinkEnabled, int pointer
       if (sameBytesSameLook && ch == from[col * 2] && attr == from[col * 2 + 1]) continue;
       from[col * 2] = ch;
       from[col * 2 + 1] = attr;
-      // LookOf, field by field: built whole, the look costs more than the cell.
-      const char32_t glyph = glyphs[ch];
-      const uint8_t fg = attr & 0x0F;
-      const uint8_t bg = (attr >> 4) & bgMask;
-      const bool blink = blinkEnabled && (attr & 0x80) != 0;
-      CellLook& look = shown[col];
+      const CellLook look = LookOf(ch, attr, blinkEnabled);
+      CellLook& was = shown[col];
       // Other bytes may still make the same look (character 0 and the space).
-      if (valid && look.glyph == glyph && look.fg == fg && look.bg == bg && look.blink == blink) {
-        continue;
-      }
-      look.glyph = glyph;
-      look.fg = fg;
-      look.bg = bg;
-      look.blink = blink;
+      if (valid && look == was) continue;
+      was = look;
       out.push_back({col, row, look});
     }
   }

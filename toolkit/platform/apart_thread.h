@@ -12,7 +12,8 @@
 
 namespace pc {
 
-// The processors the process may run on, or none when that cannot be told.
+// The processors the process may run on; false when that cannot be told or
+// there is only one, so that there is no other to start on.
 bool AllowedProcessors(cpu_set_t& allowed);
 // Moves a new thread off its maker's processor: queued behind its maker, as a
 // new thread often is, it would not run until the maker waits.
