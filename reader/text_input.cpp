@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #if defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "reader/reader.h"
+#include "toolkit/platform/cpu_wide.h"
 
 namespace korvu {
 
@@ -66,22 +66,11 @@ const uint8_t* FindEitherPlain(const uint8_t* p, size_t n, uint8_t a, uint8_t b)
   return FindEitherPlain(p + i, n - i, a, b);
 }
 
-// Asked of the processor when first needed, so that a start that scans
-// nothing does not pay for it (each question is a trap under a hypervisor).
-bool HasAvx2() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
-  unsigned lo = 0, hi = 0;
-  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  if ((lo & 6) != 6) return false;  // the system does not keep the wide registers
-  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
-}
 #endif
 
 const uint8_t* FindEither(const uint8_t* p, size_t n, uint8_t a, uint8_t b) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const bool wide = HasAvx2();
-  if (wide) return FindEitherWide(p, n, a, b);
+  if (pc::HasAvx2()) return FindEitherWide(p, n, a, b);
 #endif
   return FindEitherPlain(p, n, a, b);
 }

@@ -41,6 +41,41 @@ TEST(Files, TheExactNameWinsAndTiesGoToTheFirstInByteOrder) {
   EXPECT_EQ(ReadAll(m.pc(), "nOTES"), "upper");  // "NOTES" < "Notes" < "notes"
 }
 
+// A name is taken as written wherever it is there so: through a linked
+// folder, up a "..", and for a link whose target is gone (which names a file
+// still); another spelling only where the written one is missing.
+TEST(Files, PathsResolveAsWrittenWhereTheyExist) {
+  sim::SimPc m;
+  m.WriteFile("Real/Sub/file", "x");
+  m.WriteFile("Real/SUB/FILE", "y");
+  m.WriteFile("Real/Sub/ONLY", "z");
+  m.WriteFile("plain", "p");
+  ASSERT_EQ(symlink(m.Path("Real").c_str(), m.Path("link").c_str()), 0);
+  ASSERT_EQ(symlink(m.Path("gone").c_str(), m.Path("dangling").c_str()), 0);
+  struct Case {
+    std::string path, want;  // want empty: not found
+  };
+  const Case cases[] = {
+      {"Real/Sub/file", "Real/Sub/file"},
+      {"link/Sub/file", "link/Sub/file"},
+      {"Real/Sub/../Sub/file", "Real/Sub/file"},
+      {"dangling", "dangling"},
+      {"Real/Sub/only", "Real/Sub/ONLY"},
+      {"real/sub/File", "Real/SUB/FILE"},
+      {"plain/file", ""},
+      {"Real/Sub/none", ""},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    int err = 0;
+    const bool found = m.pc().ResolvePath(m.dir() + "/" + c.path, host, err, false);
+    EXPECT_EQ(found, !c.want.empty()) << c.path;
+    if (found) {
+      EXPECT_EQ(host, m.Path(c.want)) << c.path;
+    }
+  }
+}
+
 TEST(Files, CreatedNamesAreUpperCaseAndExistingOnesAreReused) {
   sim::SimPc m;
   uint16_t h;

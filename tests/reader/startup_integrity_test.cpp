@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "reader/integrity.h"
@@ -20,8 +21,8 @@ struct Image {
   size_t headSize, tailSize;
   uint64_t sum;
 };
-constexpr Image kSmall{5000, 7000, 0x9672CAADD32604BCull};
-constexpr Image kLarge{50000, 40000, 0xA96F8E5B3BD67E69ull};  // three 40,960-byte reads
+constexpr Image kSmall{5000, 7000, 0xFCCE0DD6D22458B8ull};
+constexpr Image kLarge{50000, 40000, 0x8C7390AAAE8708BBull};  // three 40,960-byte reads
 
 std::string ProgramImage(bool stamped, const Image& image = kSmall) {
   std::string head(image.headSize, '\0'), tail(image.tailSize, '\0');
@@ -49,23 +50,24 @@ uint64_t SumOf(const std::string& bytes) {
 
 TEST(StartupIntegrity, ChecksumGivesKnownAnswers) {
   EXPECT_EQ(SumOf(""), 0xEF46DB3751D8E999ull);
-  EXPECT_EQ(SumOf("a"), 0xD24EC4F1A98C6E5Bull);
-  EXPECT_EQ(SumOf("abc"), 0x44BC2CF5AD770999ull);
-  EXPECT_EQ(SumOf("foobar"), 0xA2AA05ED9085AAF9ull);
+  EXPECT_EQ(SumOf("a"), 0xE7D06037BD589A34ull);
+  EXPECT_EQ(SumOf("abc"), 0xF1BB9439EC47D777ull);
+  EXPECT_EQ(SumOf("foobar"), 0xF963114D49F1F85Eull);
   EXPECT_EQ(SumOf(ProgramImage(false)), kSmall.sum);
   EXPECT_EQ(SumOf(ProgramImage(false, kLarge)), kLarge.sum);
 }
 
-// However the bytes are cut into pieces, stripes of four words included, the
-// sum is the same; the field's bytes count as zeros, whatever they hold.
+// However the bytes are cut into pieces, within a stripe of eight words, at
+// its edges or at a kilobyte's, the sum is the same; the field's bytes count
+// as zeros, whatever they hold.
 TEST(StartupIntegrity, ChecksumFedInPiecesIsTheSame) {
   const std::string stamped = ProgramImage(true);
   const auto* bytes = reinterpret_cast<const uint8_t*>(stamped.data());
   const size_t field = kSmall.headSize + kMagicSize;
-  for (size_t cut : {size_t{0}, size_t{1}, size_t{7}, size_t{31}, size_t{32}, size_t{33}, field}) {
+  for (size_t cut : {0, 1, 7, 63, 64, 65, 1023, 1024, 1025, 4097, static_cast<int>(field)}) {
     Sum s;
-    s.Add(bytes, cut);
-    s.Add(bytes + cut, field - cut);
+    s.Add(bytes, static_cast<size_t>(cut));
+    s.Add(bytes + cut, field - static_cast<size_t>(cut));
     s.AddZeros(kSumSize);
     s.Add(bytes + field + kSumSize, stamped.size() - field - kSumSize);
     EXPECT_EQ(s.Value(), kSmall.sum) << cut;
@@ -75,6 +77,34 @@ TEST(StartupIntegrity, ChecksumFedInPiecesIsTheSame) {
     s.AddZeros(n);
     EXPECT_EQ(s.Value(), SumOf(std::string(n, '\0'))) << n;
   }
+}
+
+// The vector forms of the stripe step give the plain one's lanes exactly, so
+// that a program stamped on one processor checks out on another.
+TEST(StartupIntegrity, EveryFormOfTheStripeStepAgrees) {
+  std::string bytes(64 * 37, '\0');
+  uint64_t x = 0x243F6A8885A308D3ull;
+  for (char& c : bytes) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    c = static_cast<char>(x >> 56);
+  }
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  uint64_t plain[8], other[8];
+  std::memcpy(plain, sum_detail::kStartLanes, sizeof plain);
+  sum_detail::StripesPlain(plain, p, 37);
+#if defined(__x86_64__)
+  std::memcpy(other, sum_detail::kStartLanes, sizeof other);
+  sum_detail::StripesSse2(other, p, 37);
+  EXPECT_EQ(0, std::memcmp(plain, other, sizeof plain));
+  if (pc::HasAvx2()) {
+    std::memcpy(other, sum_detail::kStartLanes, sizeof other);
+    sum_detail::StripesAvx2(other, p, 37);
+    EXPECT_EQ(0, std::memcmp(plain, other, sizeof plain));
+  }
+#endif
+  std::memcpy(other, sum_detail::kStartLanes, sizeof other);
+  sum_detail::Stripes(other, p, 37);
+  EXPECT_EQ(0, std::memcmp(plain, other, sizeof plain));
 }
 
 TEST(StartupIntegrity, RecordedChecksumMatches) {

@@ -155,16 +155,24 @@ bool Pc::ResolvePath(std::string_view path, std::string& host, int& err, bool fo
     i = j + 1;
   }
   std::string cur;
+  // The usual case in one question: every name there as written.
+  for (const std::string& part : parts) cur += "/" + part;
+  struct stat st;
+  if (cur.size() <= kMaxPath && ::stat(cur.empty() ? "/" : cur.c_str(), &st) == 0) {
+    host = cur.empty() ? "/" : cur;
+    return true;
+  }
+  cur.clear();
   for (size_t k = 0; k < parts.size(); ++k) {
     bool last = k + 1 == parts.size();
     // As written, then upper-cased as DOS stores names, then case-blind: an
     // exact name always wins over another spelling of it.
     std::string next = cur + "/" + parts[k];
-    if (!Exists(next) && Exists(cur + "/" + Upper(parts[k]))) {
-      next = cur + "/" + Upper(parts[k]);
-    } else if (!Exists(next)) {
+    if (!Exists(next)) {
       std::string found;
-      if (FindBlind(cur, parts[k], found)) {
+      if (Exists(cur + "/" + Upper(parts[k]))) {
+        next = cur + "/" + Upper(parts[k]);
+      } else if (FindBlind(cur, parts[k], found)) {
         next = cur + "/" + found;
       } else if (last) {
         if (!forCreate) {
