@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 namespace pc {
 namespace {
@@ -55,6 +57,42 @@ TEST(ApartThread, RunsFreeToMoveAndTakesNoSignalFromOutside) {
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   EXPECT_TRUE(CPU_EQUAL(&affinity, &allowed));
   sigaction(SIGUSR1, &old, nullptr);
+}
+
+// Handed work runs on the serving thread, in the order handed, even when it
+// was handed before the thread was done with its own; the thread ends only
+// after what it holds. Without a serving thread it gets a thread of its own.
+TEST(HandedWork, RunsOnTheServingThreadInTurnOrOnItsOwn) {
+  std::atomic<bool> ownDone{false};
+  std::thread::id server, ran[3];
+  std::vector<int> order;
+  BeginServing();
+  std::thread t([&] {
+    while (!ownDone.load()) std::this_thread::yield();
+    server = std::this_thread::get_id();
+    ServeHandedWork();
+  });
+  HandedWork work[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(work[i].Start([&, i] {
+      ran[i] = std::this_thread::get_id();
+      order.push_back(i);
+    }));
+  }
+  ownDone = true;
+  work[0].Wait();
+  EndServing();
+  t.join();  // returns only once the rest ran too
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ran[i], server) << i;
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  for (HandedWork& w : work) w.Wait();
+
+  std::thread::id alone;
+  HandedWork late;
+  ASSERT_TRUE(late.Start([&] { alone = std::this_thread::get_id(); }));
+  late.Wait();
+  EXPECT_NE(alone, std::thread::id());
+  EXPECT_NE(alone, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TermHost::~TermHost() {
   printer_.Cancel();  // a printer command never outlives the program
   Close();
   AwaitStart(true);  // a start thread never outlives the host, opened or not
+  EndStarter();
 }
 
 bool TermHost::Open(std::string& error) {
@@ -58,7 +59,14 @@ bool TermHost::Open(std::string& error) {
   // made first, as a processor woken from idle takes a while to run it, and
   // waits for the go. Signals from outside wait until curses has started.
   term::HoldSignals(heldMask_);
-  starter_ = StartApart([this] { StartTerminal(); });
+  // Once curses has started the thread takes other work handed to it (a large
+  // file read ahead), which would otherwise cost a thread of its own.
+  BeginServing();
+  starter_ = StartApart([this] {
+    StartTerminal();
+    ServeHandedWork();
+  });
+  if (!starter_.joinable()) EndServing();
   term::TermInfo info = term::QueryTerminal(std::getenv("TERM"));
   if (!info.usable) {
     Go(false);
@@ -116,6 +124,7 @@ void TermHost::StartTerminal() {
   if (s == nullptr) {
     startFailed_ = true;
     startDone_.store(true, std::memory_order_release);
+    startDone_.notify_all();
     return;
   }
   screen_ = s;
@@ -149,13 +158,18 @@ void TermHost::StartTerminal() {
   Refresh();
   drawnAt_ = NowMs();
   startDone_.store(true, std::memory_order_release);
+  startDone_.notify_all();
 }
 
 bool TermHost::AwaitStart(bool wait) {
-  if (!starter_.joinable()) return true;
-  if (!wait && !startDone_.load(std::memory_order_acquire)) return false;
-  JoinApart(starter_);
+  if (!starter_.joinable() || startAwaited_) return true;
+  if (!startDone_.load(std::memory_order_acquire)) {
+    if (!wait) return false;
+    startDone_.wait(false, std::memory_order_acquire);
+  }
+  startAwaited_ = true;
   if (startFailed_) {
+    EndStarter();
     term::DisarmTerminalRestore();
     std::fprintf(stderr, "%s: cannot start the terminal\n", name_.c_str());
     _exit(1);
@@ -167,7 +181,13 @@ bool TermHost::AwaitStart(bool wait) {
 void TermHost::Go(bool start) {
   go_.store(start ? kGoStart : kGoStop, std::memory_order_release);
   go_.notify_one();
-  if (!start) JoinApart(starter_);
+  if (!start) EndStarter();
+}
+
+void TermHost::EndStarter() {
+  if (!starter_.joinable()) return;
+  EndServing();
+  JoinApart(starter_);
 }
 
 // The go comes within a fraction of a millisecond: it is waited for busily

@@ -83,6 +83,8 @@ class TermHost : public Host {
   // Whether curses has started, after which it is this thread's; with wait,
   // waits for it. A start that failed ends the process with a message.
   bool AwaitStart(bool wait);
+  // Lets the start thread end, once it is done with what it was handed, and joins it.
+  void EndStarter();
 
   std::string name_;
   bool open_ = false;
@@ -128,6 +130,7 @@ class TermHost : public Host {
   // The start of curses, which runs on its own thread until awaited.
   std::thread starter_;
   std::atomic<bool> startDone_{false};
+  bool startAwaited_ = false;
   static constexpr int kGoWait = 0, kGoStart = 1, kGoStop = 2;
   std::atomic<int> go_{kGoWait};
   bool startFailed_ = false;

@@ -2,6 +2,10 @@
 
 #include <signal.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
 namespace pc {
 
 bool AllowedProcessors(cpu_set_t& allowed) {
@@ -32,6 +36,94 @@ void JoinApart(std::thread& t) {
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) RunAnywhere(t.native_handle(), allowed);
   t.join();
+}
+
+namespace {
+
+struct Server {
+  std::mutex lock;
+  std::condition_variable handed;
+  std::deque<std::function<void()>> work;
+  bool open = false;  // work is taken
+};
+
+// Never destroyed: a serving thread may still wait on it while the process ends.
+Server& TheServer() {
+  static Server* s = new Server;
+  return *s;
+}
+
+}  // namespace
+
+void BeginServing() {
+  Server& s = TheServer();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.open = true;
+}
+
+void ServeHandedWork() {
+  Server& s = TheServer();
+  std::unique_lock<std::mutex> hold(s.lock);
+  for (;;) {
+    s.handed.wait(hold, [&] { return !s.work.empty() || !s.open; });
+    if (s.work.empty()) return;
+    std::function<void()> fn = std::move(s.work.front());
+    s.work.pop_front();
+    hold.unlock();
+    fn();
+    hold.lock();
+  }
+}
+
+void EndServing() {
+  Server& s = TheServer();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.open = false;
+  }
+  s.handed.notify_all();
+}
+
+HandedWork& HandedWork::operator=(HandedWork&& o) noexcept {
+  if (this != &o) {
+    Wait();
+    done_ = std::move(o.done_);
+    own_ = std::move(o.own_);
+  }
+  return *this;
+}
+
+bool HandedWork::Start(std::function<void()> fn) {
+  Wait();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  auto run = [done, fn = std::move(fn)] {
+    fn();
+    done->store(true, std::memory_order_release);
+    done->notify_all();
+  };
+  Server& s = TheServer();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.open) {
+      s.work.push_back(std::move(run));
+      done_ = std::move(done);
+    }
+  }
+  if (done_) {
+    s.handed.notify_one();
+    return true;
+  }
+  own_ = StartApart(std::move(run));
+  if (!own_.joinable()) return false;
+  done_ = std::move(done);
+  return true;
+}
+
+void HandedWork::Wait() {
+  if (own_.joinable()) JoinApart(own_);
+  if (!done_) return;
+  done_->wait(false, std::memory_order_acquire);
+  done_.reset();
 }
 
 }  // namespace pc

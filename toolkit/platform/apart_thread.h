@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -54,5 +55,32 @@ std::thread StartApart(Fn&& fn) {
 // Waits for a thread started apart, letting it run on the caller's processor
 // meanwhile, should its own be taken.
 void JoinApart(std::thread& t);
+
+// Work handed to a thread that already runs apart, where one serves: making
+// a thread costs its maker about as much as a small piece of work saves. The
+// maker of a serving thread calls BeginServing before it makes it, the thread
+// calls ServeHandedWork once its own work is done, and EndServing lets it end
+// after what it was handed; the maker then joins it.
+void BeginServing();
+void ServeHandedWork();
+void EndServing();
+
+class HandedWork {
+ public:
+  HandedWork() = default;
+  HandedWork(HandedWork&&) = default;
+  HandedWork& operator=(HandedWork&& o) noexcept;
+  ~HandedWork() { Wait(); }
+  // Runs fn on the serving thread, after what it holds, or on a thread of its
+  // own started apart when none serves; false when neither can be had.
+  bool Start(std::function<void()> fn);
+  // Until fn has run; at once when it never started.
+  void Wait();
+  bool started() const { return done_ != nullptr; }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> done_;
+  std::thread own_;
+};
 
 }  // namespace pc

@@ -121,11 +121,10 @@ void FileMapping::ReadAhead(size_t from) {
   // Below this a thread costs more than the faults it saves.
   constexpr size_t kWorthIt = 8u << 20;
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  if (!base_ || ahead_.joinable() || from >= size_ || size_ - from < kWorthIt) return;
+  if (!base_ || ahead_.started() || from >= size_ || size_ - from < kWorthIt) return;
   const size_t half = (from + (size_ - from) / 2) / page * page;
   stopAhead_ = std::make_unique<std::atomic<bool>>(false);
-  ahead_ = StartApart([p = const_cast<uint8_t*>(base_), half, end = size_,
-                       stop = stopAhead_.get()] {
+  ahead_.Start([p = const_cast<uint8_t*>(base_), half, end = size_, stop = stopAhead_.get()] {
     // The page tables are filled without reading the bytes; a file cut short
     // meanwhile makes this fail (never fault), and the rest is left.
     constexpr size_t kStep = 1u << 20;
@@ -139,9 +138,9 @@ void FileMapping::ReadAhead(size_t from) {
 }
 
 void FileMapping::Unmap() {
-  if (ahead_.joinable()) {
+  if (ahead_.started()) {
     stopAhead_->store(true);
-    JoinApart(ahead_);
+    ahead_.Wait();
   }
   if (!base_) return;
   gRanges[slot_].start.store(0, std::memory_order_release);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/platform/apart_thread.h"
 #include "toolkit/platform/heap.h"
 #include "toolkit/platform/regs.h"
 
@@ -157,7 +158,7 @@ class FileMapping {
   }
   // A page of it lost its bytes (the file was cut short) and reads as zeros.
   bool Damaged() const;
-  // Brings the second half of [from, size) into memory on a thread of its own
+  // Brings the second half of [from, size) into memory on another thread
   // while the caller reads the first: for a large file read through.
   void ReadAhead(size_t from);
 
@@ -166,7 +167,7 @@ class FileMapping {
   size_t size_ = 0;
   uint64_t device_ = 0, inode_ = 0;
   int slot_ = -1;  // its entry among the mappings the fault guard knows
-  std::thread ahead_;
+  HandedWork ahead_;
   std::unique_ptr<std::atomic<bool>> stopAhead_;
 };
 
