@@ -60,8 +60,9 @@ TEST(ApartThread, RunsFreeToMoveAndTakesNoSignalFromOutside) {
 }
 
 // Handed work runs on the serving thread, in the order handed, even when it
-// was handed before the thread was done with its own; the thread ends only
-// after what it holds. Without a serving thread it gets a thread of its own.
+// was handed before the thread was done with its own, unless it was taken
+// back before it began; the thread ends only after what it holds. Without a
+// serving thread work gets a thread of its own.
 TEST(HandedWork, RunsOnTheServingThreadInTurnOrOnItsOwn) {
   std::atomic<bool> ownDone{false};
   std::thread::id server, ran[3];
@@ -72,19 +73,26 @@ TEST(HandedWork, RunsOnTheServingThreadInTurnOrOnItsOwn) {
     server = std::this_thread::get_id();
     ServeHandedWork();
   });
-  HandedWork work[3];
+  HandedWork work[3], taken;
+  bool takenRan = false;
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(work[i].Start([&, i] {
       ran[i] = std::this_thread::get_id();
       order.push_back(i);
     }));
+    if (i == 0) {
+      ASSERT_TRUE(taken.Start([&] { takenRan = true; }));
+    }
   }
+  taken.Withdraw();  // returns at once: the thread is still busy with its own
+  EXPECT_FALSE(taken.started());
   ownDone = true;
   work[0].Wait();
   EndServing();
   t.join();  // returns only once the rest ran too
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ran[i], server) << i;
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(takenRan);
   for (HandedWork& w : work) w.Wait();
 
   std::thread::id alone;

@@ -87,7 +87,7 @@ void EndServing() {
 HandedWork& HandedWork::operator=(HandedWork&& o) noexcept {
   if (this != &o) {
     Wait();
-    done_ = std::move(o.done_);
+    state_ = std::move(o.state_);
     own_ = std::move(o.own_);
   }
   return *this;
@@ -95,35 +95,51 @@ HandedWork& HandedWork::operator=(HandedWork&& o) noexcept {
 
 bool HandedWork::Start(std::function<void()> fn) {
   Wait();
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  auto run = [done, fn = std::move(fn)] {
+  auto state = std::make_shared<std::atomic<int>>(kWaiting);
+  auto run = [state, fn = std::move(fn)] {
+    int waiting = kWaiting;
+    if (!state->compare_exchange_strong(waiting, kRunning)) return;  // withdrawn
     fn();
-    done->store(true, std::memory_order_release);
-    done->notify_all();
+    state->store(kDone, std::memory_order_release);
+    state->notify_all();
   };
   Server& s = TheServer();
   {
     std::lock_guard<std::mutex> hold(s.lock);
     if (s.open) {
       s.work.push_back(std::move(run));
-      done_ = std::move(done);
+      state_ = std::move(state);
     }
   }
-  if (done_) {
+  if (state_) {
     s.handed.notify_one();
     return true;
   }
   own_ = StartApart(std::move(run));
   if (!own_.joinable()) return false;
-  done_ = std::move(done);
+  state_ = std::move(state);
   return true;
 }
 
 void HandedWork::Wait() {
   if (own_.joinable()) JoinApart(own_);
-  if (!done_) return;
-  done_->wait(false, std::memory_order_acquire);
-  done_.reset();
+  if (!state_) return;
+  for (int now = state_->load(std::memory_order_acquire); now < kDone;
+       now = state_->load(std::memory_order_acquire)) {
+    state_->wait(now, std::memory_order_acquire);
+  }
+  state_.reset();
+}
+
+void HandedWork::Withdraw() {
+  if (state_) {
+    int waiting = kWaiting;
+    if (state_->compare_exchange_strong(waiting, kWithdrawn) && !own_.joinable()) {
+      state_.reset();
+      return;
+    }
+  }
+  Wait();
 }
 
 }  // namespace pc

@@ -76,10 +76,16 @@ class HandedWork {
   bool Start(std::function<void()> fn);
   // Until fn has run; at once when it never started.
   void Wait();
-  bool started() const { return done_ != nullptr; }
+  // Takes fn back if it has not begun to run (the serving thread may still be
+  // busy with its own work), else waits until it has run.
+  void Withdraw();
+  bool started() const { return state_ != nullptr; }
+
+  // Where handed work stands.
+  static constexpr int kWaiting = 0, kRunning = 1, kDone = 2, kWithdrawn = 3;
 
  private:
-  std::shared_ptr<std::atomic<bool>> done_;
+  std::shared_ptr<std::atomic<int>> state_;
   std::thread own_;
 };
 

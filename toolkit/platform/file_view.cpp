@@ -140,7 +140,7 @@ void FileMapping::ReadAhead(size_t from) {
 void FileMapping::Unmap() {
   if (ahead_.started()) {
     stopAhead_->store(true);
-    ahead_.Wait();
+    ahead_.Withdraw();
   }
   if (!base_) return;
   gRanges[slot_].start.store(0, std::memory_order_release);
