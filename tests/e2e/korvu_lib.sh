@@ -35,6 +35,17 @@ setsid -f sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 0.5; done
   tmux -L "$2" kill-server >/dev/null 2>&1; rm -rf "$3"' watcher $$ "$SOCKET" "$WORK" \
   </dev/null >/dev/null 2>&1
 
+# Ends the tmux server and waits until it is gone: kill-server returns before
+# the server has ended, and a session started in that moment meets a server
+# that is going away.
+stop_server() {
+  tmux -L "$SOCKET" kill-server >/dev/null 2>&1 || true
+  for ((n = 0; n < 100; n++)); do
+    tmux -L "$SOCKET" list-sessions 2>&1 | grep -qE 'no server running|error connecting' && return 0
+    sleep 0.02
+  done
+}
+
 fail() {
   echo "FAIL: $*"
   echo "--- screen ---"

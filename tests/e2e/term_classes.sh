@@ -127,7 +127,7 @@ tab_until_changed() {  # place
 }
 
 start_in() {  # folder
-  tmux -L "$SOCKET" kill-server >/dev/null 2>&1 || true
+  stop_server
   cat >"$WORK/tmux.conf" <<CONF
 set -g default-terminal "$PANE_TERM"
 set -g status off
