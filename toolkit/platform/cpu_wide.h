@@ -4,8 +4,10 @@
 // under a hypervisor.
 #pragma once
 
+// The C library's header is C (clang takes its _Bool for no C++ type).
 #if defined(__x86_64__) && defined(__GNUC__)
-#if __has_include(<sys/platform/x86.h>)
+#if !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#define KV_CPU_FROM_LIBC 1
 #include <sys/platform/x86.h>
 #else
 #include <cpuid.h>
@@ -16,7 +18,7 @@ namespace pc {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 inline bool AskAvx2() {
-#if __has_include(<sys/platform/x86.h>)
+#ifdef KV_CPU_FROM_LIBC
   return CPU_FEATURE_ACTIVE(AVX2);
 #else
   unsigned a = 0, b = 0, c = 0, d = 0;
