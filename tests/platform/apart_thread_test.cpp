@@ -76,12 +76,12 @@ TEST(HandedWork, RunsOnTheServingThreadInTurnOrOnItsOwn) {
   HandedWork work[3], taken;
   bool takenRan = false;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(work[i].Start([&, i] {
+    ASSERT_TRUE(work[i].Start([&, i](const std::atomic<bool>&) {
       ran[i] = std::this_thread::get_id();
       order.push_back(i);
     }));
     if (i == 0) {
-      ASSERT_TRUE(taken.Start([&] { takenRan = true; }));
+      ASSERT_TRUE(taken.Start([&](const std::atomic<bool>&) { takenRan = true; }));
     }
   }
   taken.Withdraw();  // returns at once: the thread is still busy with its own
@@ -97,7 +97,7 @@ TEST(HandedWork, RunsOnTheServingThreadInTurnOrOnItsOwn) {
 
   std::thread::id alone;
   HandedWork late;
-  ASSERT_TRUE(late.Start([&] { alone = std::this_thread::get_id(); }));
+  ASSERT_TRUE(late.Start([&](const std::atomic<bool>&) { alone = std::this_thread::get_id(); }));
   late.Wait();
   EXPECT_NE(alone, std::thread::id());
   EXPECT_NE(alone, std::this_thread::get_id());

@@ -49,8 +49,7 @@ TermHost::TermHost(std::string programName) : name_(std::move(programName)) {}
 TermHost::~TermHost() {
   printer_.Cancel();  // a printer command never outlives the program
   Close();
-  AwaitStart(true);  // a start thread never outlives the host, opened or not
-  EndStarter();
+  EndStarter();  // a start thread never outlives the host, opened or not
 }
 
 bool TermHost::Open(std::string& error) {

@@ -127,7 +127,8 @@ class TermHost : public Host {
   bool redrawAll_ = true;
   uint64_t drawnAt_ = 0;  // when the terminal was last brought up to date, in ms
   term::TermInfo info_;  // what the terminal's description says
-  // The start of curses, which runs on its own thread until awaited.
+  // The start of curses, on a thread of its own that then takes handed work
+  // until the host lets it end.
   std::thread starter_;
   std::atomic<bool> startDone_{false};
   bool startAwaited_ = false;

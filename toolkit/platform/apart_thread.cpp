@@ -93,15 +93,15 @@ HandedWork& HandedWork::operator=(HandedWork&& o) noexcept {
   return *this;
 }
 
-bool HandedWork::Start(std::function<void()> fn) {
+bool HandedWork::Start(std::function<void(const std::atomic<bool>& stop)> fn) {
   Wait();
-  auto state = std::make_shared<std::atomic<int>>(kWaiting);
+  auto state = std::make_shared<State>();
   auto run = [state, fn = std::move(fn)] {
     int waiting = kWaiting;
-    if (!state->compare_exchange_strong(waiting, kRunning)) return;  // withdrawn
-    fn();
-    state->store(kDone, std::memory_order_release);
-    state->notify_all();
+    if (!state->stage.compare_exchange_strong(waiting, kRunning)) return;  // withdrawn
+    fn(state->stop);
+    state->stage.store(kDone, std::memory_order_release);
+    state->stage.notify_all();
   };
   Server& s = TheServer();
   {
@@ -124,17 +124,18 @@ bool HandedWork::Start(std::function<void()> fn) {
 void HandedWork::Wait() {
   if (own_.joinable()) JoinApart(own_);
   if (!state_) return;
-  for (int now = state_->load(std::memory_order_acquire); now < kDone;
-       now = state_->load(std::memory_order_acquire)) {
-    state_->wait(now, std::memory_order_acquire);
+  for (int now = state_->stage.load(std::memory_order_acquire); now < kDone;
+       now = state_->stage.load(std::memory_order_acquire)) {
+    state_->stage.wait(now, std::memory_order_acquire);
   }
   state_.reset();
 }
 
 void HandedWork::Withdraw() {
   if (state_) {
+    state_->stop.store(true, std::memory_order_relaxed);
     int waiting = kWaiting;
-    if (state_->compare_exchange_strong(waiting, kWithdrawn) && !own_.joinable()) {
+    if (state_->stage.compare_exchange_strong(waiting, kWithdrawn) && !own_.joinable()) {
       state_.reset();
       return;
     }

@@ -72,20 +72,24 @@ class HandedWork {
   HandedWork& operator=(HandedWork&& o) noexcept;
   ~HandedWork() { Wait(); }
   // Runs fn on the serving thread, after what it holds, or on a thread of its
-  // own started apart when none serves; false when neither can be had.
-  bool Start(std::function<void()> fn);
+  // own started apart when none serves; false when neither can be had. fn is
+  // given the flag that Withdraw raises, to end early by.
+  bool Start(std::function<void(const std::atomic<bool>& stop)> fn);
   // Until fn has run; at once when it never started.
   void Wait();
   // Takes fn back if it has not begun to run (the serving thread may still be
-  // busy with its own work), else waits until it has run.
+  // busy with its own work), else asks it to stop and waits until it has.
   void Withdraw();
   bool started() const { return state_ != nullptr; }
 
+ private:
   // Where handed work stands.
   static constexpr int kWaiting = 0, kRunning = 1, kDone = 2, kWithdrawn = 3;
-
- private:
-  std::shared_ptr<std::atomic<int>> state_;
+  struct State {
+    std::atomic<int> stage{kWaiting};
+    std::atomic<bool> stop{false};
+  };
+  std::shared_ptr<State> state_;
   std::thread own_;
 };
 

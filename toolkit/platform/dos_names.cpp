@@ -155,15 +155,12 @@ bool Pc::ResolvePath(std::string_view path, std::string& host, int& err, bool fo
     i = j + 1;
   }
   std::string cur;
-  // The usual case in one question: every name there as written.
   for (const std::string& part : parts) cur += "/" + part;
   struct stat st;
-  if (cur.size() <= kMaxPath && ::stat(cur.empty() ? "/" : cur.c_str(), &st) == 0) {
-    host = cur.empty() ? "/" : cur;
-    return true;
-  }
-  cur.clear();
-  for (size_t k = 0; k < parts.size(); ++k) {
+  // The usual case takes one question: every name there as written.
+  const bool asWritten = ::stat(cur.empty() ? "/" : cur.c_str(), &st) == 0;
+  if (!asWritten) cur.clear();
+  for (size_t k = 0; !asWritten && k < parts.size(); ++k) {
     bool last = k + 1 == parts.size();
     // As written, then upper-cased as DOS stores names, then case-blind: an
     // exact name always wins over another spelling of it.

@@ -85,7 +85,6 @@ FileMapping& FileMapping::operator=(FileMapping&& o) noexcept {
     inode_ = o.inode_;
     slot_ = o.slot_;
     ahead_ = std::move(o.ahead_);
-    stopAhead_ = std::move(o.stopAhead_);
     o.base_ = nullptr;
     o.size_ = 0;
     o.slot_ = -1;
@@ -123,12 +122,11 @@ void FileMapping::ReadAhead(size_t from) {
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   if (!base_ || ahead_.started() || from >= size_ || size_ - from < kWorthIt) return;
   const size_t half = (from + (size_ - from) / 2) / page * page;
-  stopAhead_ = std::make_unique<std::atomic<bool>>(false);
-  ahead_.Start([p = const_cast<uint8_t*>(base_), half, end = size_, stop = stopAhead_.get()] {
+  ahead_.Start([p = const_cast<uint8_t*>(base_), half, end = size_](const std::atomic<bool>& stop) {
     // The page tables are filled without reading the bytes; a file cut short
     // meanwhile makes this fail (never fault), and the rest is left.
     constexpr size_t kStep = 1u << 20;
-    for (size_t at = half; at < end && !stop->load(std::memory_order_relaxed); at += kStep) {
+    for (size_t at = half; at < end && !stop.load(std::memory_order_relaxed); at += kStep) {
       if (madvise(p + at, std::min(end - at, size_t{kStep}), MADV_POPULATE_READ) != 0) break;
     }
   });
@@ -138,10 +136,7 @@ void FileMapping::ReadAhead(size_t from) {
 }
 
 void FileMapping::Unmap() {
-  if (ahead_.started()) {
-    stopAhead_->store(true);
-    ahead_.Withdraw();
-  }
+  ahead_.Withdraw();
   if (!base_) return;
   gRanges[slot_].start.store(0, std::memory_order_release);
   munmap(const_cast<uint8_t*>(base_), size_);

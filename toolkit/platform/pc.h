@@ -12,7 +12,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -168,7 +167,6 @@ class FileMapping {
   uint64_t device_ = 0, inode_ = 0;
   int slot_ = -1;  // its entry among the mappings the fault guard knows
   HandedWork ahead_;
-  std::unique_ptr<std::atomic<bool>> stopAhead_;
 };
 
 struct OpenFile {
