@@ -15,13 +15,11 @@ bool IsBatchCommand(const std::vector<std::string>& args);
 // Runs the option that args name. Exit status: 0 done; 1 no such article
 // (--dump) or an error found (--check); 2 a file that cannot be read, a
 // missing argument or an unknown option. -1 when args name none of them.
-int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink& out,
-             Sink& err);
+int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink& out, Sink& err);
 
 // The options themselves, on an open magazine.
 int ListArticles(Magazine& m, Sink& out);
-int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out,
-                Sink& err);
+int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out, Sink& err);
 int CheckMagazine(Magazine& m, Sink& out, Sink& err);
 // A relative outDir is taken from cwd.
 int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd, Sink& err);

@@ -140,8 +140,9 @@ class Checker {
             "the name holds a TAB, which article lines show as 8 spaces: no crosslink can name it");
     }
     if (!m_.Find("index"))
-      AddAtLine(1, nullptr, true,
-                "no article is named \"index\": the reader starts there and cannot start without it");
+      AddAtLine(
+          1, nullptr, true,
+          "no article is named \"index\": the reader starts there and cannot start without it");
   }
 
   static std::string Convention(bool cr, bool lf) {
@@ -206,7 +207,8 @@ class Checker {
     size_t lastLongLine = 0;
     std::set<std::string>& targets = edges_[&e];
     for (int32_t k = 1; k <= m_.LineCount(); ++k) {
-      const size_t line = pieceLine(static_cast<size_t>(k) <= startedIn.size() ? startedIn[k - 1] : 0);
+      const size_t line =
+          pieceLine(static_cast<size_t>(k) <= startedIn.size() ? startedIn[k - 1] : 0);
       const std::string stored = m_.StoredLine(k);
       if (stored.size() >= 255 && line != lastLongLine) {
         lastLongLine = line;
@@ -236,8 +238,9 @@ class Checker {
       pc::AppendUtf8(meant, cp);
       AddAtLine(utf8First, &name, false,
                 "text that looks like UTF-8 (" + std::to_string(utf8Lines) +
-                    (utf8Lines == 1 ? " line" : " lines") + "): the reader shows code page 437, \"" +
-                    GlyphsUtf8(utf8Sample.substr(i, n)) + "\" where \"" + meant + "\" was meant");
+                    (utf8Lines == 1 ? " line" : " lines") +
+                    "): the reader shows code page 437, \"" + GlyphsUtf8(utf8Sample.substr(i, n)) +
+                    "\" where \"" + meant + "\" was meant");
     }
   }
 
@@ -276,12 +279,14 @@ class Checker {
           break;
         }
         case MarkupEvent::kStrayEnd:
-          AddAtLine(line, &name, true,
-                    "an end code with no crosslink open is read as a colour code, and \"KE\" shows");
+          AddAtLine(
+              line, &name, true,
+              "an end code with no crosslink open is read as a colour code, and \"KE\" shows");
           break;
         case MarkupEvent::kLoneMarker:
-          AddAtLine(line, &name, false,
-                    "a lone markup byte at the end of the line has no code after it and is dropped");
+          AddAtLine(
+              line, &name, false,
+              "a lone markup byte at the end of the line has no code after it and is dropped");
           break;
         case MarkupEvent::kAscNumber:
           if (!ev.wellFormed)

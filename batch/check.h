@@ -9,11 +9,11 @@
 namespace batch {
 
 struct Finding {
-  size_t line = 0;       // data file line, from 1
-  std::string article;   // code page 437; empty for the file as a whole
+  size_t line = 0;      // data file line, from 1
+  std::string article;  // code page 437; empty for the file as a whole
   bool hasArticle = false;
   bool error = true;
-  std::string message;   // UTF-8
+  std::string message;  // UTF-8
 };
 
 // Line numbers of a data file's bytes: a line ends at CR LF, at a CR or at
@@ -32,7 +32,7 @@ class LineIndex {
 // One crosslink code as the markup interpreter reads it.
 struct MarkupEvent {
   enum Kind { kLinkStart, kLinkEnd, kStrayEnd, kLoneMarker, kAscNumber } kind;
-  std::string target;    // kLinkStart
+  std::string target;      // kLinkStart
   bool nameClosed = true;  // kLinkStart: a markup byte ends the name
   bool nestedIn = false;   // kLinkStart: another link was still open
   std::string open;        // kLinkStart nested: the open link's target

@@ -42,8 +42,7 @@ const korvu::ArticleEntry* FindNamed(const Magazine& m, const std::string& name)
   return nullptr;
 }
 
-int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out,
-                Sink& err) {
+int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out, Sink& err) {
   const korvu::ArticleEntry* e = FindNamed(m, name);
   if (!e) {
     err << "korvu: " << m.ShownName() << ": no article named '" << name << "'\n";

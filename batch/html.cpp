@@ -1,8 +1,8 @@
 // --html: the magazine as pages for a browser, each article as the reader
 // shows it on its black 80-column screen, crosslinks as links between pages.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,10 +20,9 @@ namespace {
 constexpr std::string_view kMagazine = "Ekla #9";
 
 // The VGA text palette.
-constexpr const char* kPalette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa",
-                                      "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-                                      "#555555", "#5555ff", "#55ff55", "#55ffff",
-                                      "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+constexpr const char* kPalette[16] = {
+    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
 
 std::string Style() {
   std::string css =
@@ -174,8 +173,7 @@ std::string Contents(const Edition& ed) {
 
 }  // namespace
 
-int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd,
-                 Sink& err) {
+int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd, Sink& err) {
   const std::string shown = outDir.empty() ? "." : outDir;
   Edition ed{m, {}, shown[0] == '/' || cwd.empty() ? shown : cwd + "/" + shown, shown, Style()};
   std::error_code ec;
@@ -197,8 +195,8 @@ int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd,
     // A second article of a name is never shown: links reach the first.
     if (m.Find(e->NameView()) != e) continue;
     const std::string body = ArticleBody(ed, *e, error);
-    if (!error.empty() ||
-        !WritePage(ed, ed.pages.at(std::string(e->NameView())), Page(ed, e->NameView(), body), error)) {
+    if (!error.empty() || !WritePage(ed, ed.pages.at(std::string(e->NameView())),
+                                     Page(ed, e->NameView(), body), error)) {
       err << "korvu: " << error << '\n';
       return 2;
     }

@@ -233,7 +233,8 @@ bool Magazine::Load(const korvu::ArticleEntry& entry, std::string_view bytes,
     // Near the store's limits the bytes go in one by one, so that the first
     // one dropped is known.
     while (from < to && s.MemoryAvailable) {
-      const bool near = s.BlocksUsed >= korvu::kMaxTextBlocks || s.TablesUsed >= korvu::kMaxEndTables;
+      const bool near =
+          s.BlocksUsed >= korvu::kMaxTextBlocks || s.TablesUsed >= korvu::kMaxEndTables;
       size_t step = near ? 1 : std::min<size_t>(to - from, korvu::kFileBufferSize);
       korvu::SplitIntoLines(r, data + from, static_cast<uint32_t>(step));
       if (!s.MemoryAvailable) {

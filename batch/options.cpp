@@ -37,8 +37,7 @@ bool IsBatchCommand(const std::vector<std::string>& args) {
   return false;
 }
 
-int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink& out,
-             Sink& err) {
+int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink& out, Sink& err) {
   if (!IsBatchCommand(args)) return -1;
   Command command = Command::kNone;
   std::string commandName;
@@ -49,7 +48,8 @@ int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink&
     if (!optionsEnd && a == "--") {
       optionsEnd = true;
     } else if (!optionsEnd && CommandOf(a) != Command::kNone) {
-      if (command != Command::kNone) return Usage(err, "'" + commandName + "' and '" + a + "' cannot be combined");
+      if (command != Command::kNone)
+        return Usage(err, "'" + commandName + "' and '" + a + "' cannot be combined");
       command = CommandOf(a);
       commandName = a;
     } else if (!optionsEnd && (a == "--color" || a == "--colour")) {
@@ -66,7 +66,8 @@ int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink&
     return Usage(err, "'" + commandName + "' needs " +
                           (command == Command::kDump ? "an article name" : "an output folder"));
   const size_t fixed = needsOperand ? 1 : 0;
-  if (operands.size() > fixed + 1) return Usage(err, "too many arguments: '" + operands.back() + "'");
+  if (operands.size() > fixed + 1)
+    return Usage(err, "too many arguments: '" + operands.back() + "'");
   const std::string dataFile = operands.size() > fixed ? operands[fixed] : "";
   Magazine m(setting);
   std::string error;

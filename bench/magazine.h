@@ -81,7 +81,9 @@ inline std::string MakeSearchArticle(int markupEvery, uint32_t seed = 7) {
     std::string line;
     if (l == kSearchHitLine) line = "Frea found the zephyrine bottle under the old pier. ";
     if (markupEvery > 0 && l % markupEvery == 0)
-      line += "\xF8" "5see \xF8LNKart12\xF8the other\xF8LKE ";
+      line +=
+          "\xF8"
+          "5see \xF8LNKart12\xF8the other\xF8LKE ";
     while (line.size() < 61) {
       line += kWords[word(rng)];
       line += ' ';

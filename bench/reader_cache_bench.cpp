@@ -15,7 +15,6 @@
 
 namespace {
 
-
 using korvu::bench::Expect;
 
 std::string Sample() {

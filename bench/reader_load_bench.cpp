@@ -20,7 +20,6 @@ namespace {
 
 using korvu::Reader;
 
-
 using korvu::bench::Expect;
 
 std::string FileOrGenerated(const char* env, const std::function<std::string()>& make,
@@ -50,8 +49,8 @@ void InReader(pc::Pc& pc, const std::function<void(Reader&)>& fn) {
 void BM_ScanDataFile(benchmark::State& state) {
   const korvu::bench::MagazineSpec spec;
   bool generated = false;
-  const std::string data =
-      FileOrGenerated("KV_BENCH_DATA", [&] { return korvu::bench::MakeMagazine(spec); }, generated);
+  const std::string data = FileOrGenerated(
+      "KV_BENCH_DATA", [&] { return korvu::bench::MakeMagazine(spec); }, generated);
   sim::SimPc sim;
   sim.WriteFile("EKLA.DAT", data);
   size_t articles = 0;
@@ -109,4 +108,3 @@ void BM_LoadArticle(benchmark::State& state) {
 BENCHMARK(BM_LoadArticle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

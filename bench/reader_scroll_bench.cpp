@@ -15,7 +15,6 @@ namespace {
 
 using korvu::Reader;
 
-
 constexpr int kLines = 5000;
 
 // Every line: colour codes every few words, a crosslink, a character by
@@ -99,4 +98,3 @@ BENCHMARK(BM_DownPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownMarkupConsole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgDnMarkup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgDnPlain)->Unit(benchmark::kMillisecond);
-

@@ -15,7 +15,6 @@ namespace {
 
 using korvu::Reader;
 
-
 using korvu::bench::Expect;
 
 struct Searcher {

@@ -16,7 +16,9 @@ namespace {
 
 using fuzz::Check;
 
-const std::string& Folder() { return fuzz::ScratchFolder("kvbatch"); }
+const std::string& Folder() {
+  return fuzz::ScratchFolder("kvbatch");
+}
 
 bool SafePage(const std::string& name) {
   if (name.size() < 6 || name.substr(name.size() - 5) != ".html") return false;

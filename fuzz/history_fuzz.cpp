@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <string>
 
+#include "toolkit/hosts/sim_host.h"
 #include "toolkit/lineedit/edit_state.h"
 #include "toolkit/lineedit/history_file.h"
 #include "toolkit/lineedit/history_image.h"
 #include "toolkit/lineedit/history_recall.h"
-#include "toolkit/hosts/sim_host.h"
 
 namespace {
 

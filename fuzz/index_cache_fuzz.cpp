@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if ((flags & 1) && img.size() >= 4)
     Put32(img, img.size() - 4,
-          korvu::IndexChecksum(reinterpret_cast<const uint8_t*>(img.data()), static_cast<uint32_t>(img.size() - 4)));
+          korvu::IndexChecksum(reinterpret_cast<const uint8_t*>(img.data()),
+                               static_cast<uint32_t>(img.size() - 4)));
   const bool besideLink = flags & 4, race = flags & 8;
   ::unlink((kDir + "/korvu.idx").c_str());
   ::unlink((kDir + "/KORVU.IDX").c_str());

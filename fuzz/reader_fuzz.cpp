@@ -18,7 +18,9 @@ namespace {
 
 using fuzz::Check;
 
-const std::string& Folder() { return fuzz::ScratchFolder("kvfuzz"); }
+const std::string& Folder() {
+  return fuzz::ScratchFolder("kvfuzz");
+}
 
 // Three bytes an event: what it is, then two bytes for it.
 void AddEvent(pc::SimHost& host, uint8_t what, uint8_t a, uint8_t b) {

@@ -17,7 +17,8 @@ inline void Check(bool ok) {
 inline const std::string& ScratchFolder(const char* prefix) {
   static std::string* folder = nullptr;
   if (!folder) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(prefix) + ".XXXXXX")).string();
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + ".XXXXXX")).string();
     Check(mkdtemp(tmpl.data()) != nullptr);
     folder = new std::string(tmpl);
     std::atexit([] {

@@ -5,8 +5,8 @@
 #include "reader/messages.h"
 #include "reader/reader.h"
 #include "reader/text_input.h"
-#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/file_tests.h"
+#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/output.h"
 
 namespace korvu {

@@ -4,8 +4,8 @@
 
 #include "reader/reader.h"
 #include "reader/search.h"
-#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/input.h"
+#include "toolkit/lineedit/edit_line.h"
 #include "toolkit/output.h"
 
 namespace korvu {

@@ -160,7 +160,8 @@ bool ReadIndexFile(Reader& r) {
 void WriteIndexFile(Reader& r) {
   DataFileState& d = r.data;
   if (!d.Directory.First) {
-    ShowMessage(r, "Incorrect file format of " + ShownPath(d.DataFilePath) + ". No crosslinks found.",
+    ShowMessage(r,
+                "Incorrect file format of " + ShownPath(d.DataFilePath) + ". No crosslinks found.",
                 true);
     r.pc.EndProgram(0);
   }

@@ -104,8 +104,7 @@ inline void StripesSse2(uint64_t* lane, const uint8_t* p, size_t n) {
     for (int j = 0; j < 2; ++j) {
       const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * j));
       const __m256i x = _mm256_xor_si256(d, k[j]);
-      const __m256i product =
-          _mm256_mul_epu32(x, _mm256_shuffle_epi32(x, _MM_SHUFFLE(0, 3, 0, 1)));
+      const __m256i product = _mm256_mul_epu32(x, _mm256_shuffle_epi32(x, _MM_SHUFFLE(0, 3, 0, 1)));
       a[j] = _mm256_add_epi64(_mm256_add_epi64(a[j], product),
                               _mm256_shuffle_epi32(d, _MM_SHUFFLE(1, 0, 3, 2)));
     }
@@ -185,14 +184,12 @@ class Sum {
  private:
   static constexpr size_t kStripe = 64, kStripesPerScramble = 16;
   static uint64_t Rotl(uint64_t v, int k) { return v << k | v >> (64 - k); }
-  static uint64_t Round(uint64_t w) {
-    return Rotl(w * sum_detail::kP2, 31) * sum_detail::kP1;
-  }
+  static uint64_t Round(uint64_t w) { return Rotl(w * sum_detail::kP2, 31) * sum_detail::kP1; }
   // Whole stripes, the lanes scrambled after every sixteenth.
   void Stripes(const uint8_t* p, size_t n) {
     while (n > 0) {
-      const size_t take = n < kStripesPerScramble - sinceScramble_ ? n
-                                                                   : kStripesPerScramble - sinceScramble_;
+      const size_t take =
+          n < kStripesPerScramble - sinceScramble_ ? n : kStripesPerScramble - sinceScramble_;
       sum_detail::Stripes(lane_, p, take);
       p += take * kStripe;
       n -= take;

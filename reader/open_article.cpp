@@ -49,8 +49,8 @@ void OpenArticle(Reader& r) {
   } while (!OpenDataFile(r, entry, toRead));
   if (!StartLineStore(r)) StopForMemory(r);
   tk::HideCursor(r.tk);
-  tk::WriteText(r.tk, "Reading " + ShownPath(r.data.DataFilePath) + " (" + std::to_string(entry.Length) +
-                          " Bytes)\r\n\r\n");
+  tk::WriteText(r.tk, "Reading " + ShownPath(r.data.DataFilePath) + " (" +
+                          std::to_string(entry.Length) + " Bytes)\r\n\r\n");
   tk::WriteText(r.tk, "Bytes read [Abort = <ESC>]:");
   const int row = pc.WhereY();
   const uint16_t handle = static_cast<uint16_t>(r.data.DataHandle);

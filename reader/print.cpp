@@ -1,8 +1,9 @@
 // The print dialog and its two jobs: the 23 lines of the screen as shown, or
 // the whole article, as plain text with the data file's own line ends.
+#include "reader/print.h"
+
 #include <string>
 
-#include "reader/print.h"
 #include "reader/reader.h"
 #include "toolkit/input.h"
 #include "toolkit/output.h"
@@ -114,7 +115,8 @@ void PrintDialog(Reader& r) {
   pc.GotoXY(1, 2);
   for (int row = 2; row <= 24; ++row) tk::WriteText(t, tk::Spaces(pc::kColumns));
   pc.GotoXY(1, 2);
-  tk::WriteText(t, "Print whole file: W\r\nPrint screen: S\r\nOops - don't print anything: N\r\n\r\n");
+  tk::WriteText(t,
+                "Print whole file: W\r\nPrint screen: S\r\nOops - don't print anything: N\r\n\r\n");
   tk::WriteText(t, "Enter the appropriate letter, please: ");
   if (t.settings.MousePresent) tk::SetMouseWindow(t, 1, 30, 2, 4);
   for (;;) {

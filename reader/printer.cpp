@@ -73,7 +73,8 @@ void OpenPrinter(Reader& r) {
   }
   s.PrinterHandle = h;
   uint16_t info = 0;
-  if (pc.GetDeviceInfo(h, info) == 0) pc.SetDeviceInfo(h, static_cast<uint16_t>((info & 0xFF) | kRawMode));
+  if (pc.GetDeviceInfo(h, info) == 0)
+    pc.SetDeviceInfo(h, static_cast<uint16_t>((info & 0xFF) | kRawMode));
   pc.IoResult();
 }
 

@@ -43,7 +43,6 @@ int AscNumber(std::string_view s, bool* inRange) {
 
 namespace {
 
-
 LinkSpan* NewLinkSpan(Reader& r, std::string_view target) {
   RowLinksState& links = r.links;
   if (!links.PageMarkTaken) {

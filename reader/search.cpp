@@ -1,12 +1,13 @@
 // Finding a text in the open article: the find prompt, the rest of the top
 // line, then the lines below it and finally the article again from line 1.
+#include "reader/search.h"
+
 #include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "reader/reader.h"
-#include "reader/search.h"
 #include "toolkit/lineedit/edit_line.h"
 #include "toolkit/output.h"
 
@@ -47,8 +48,11 @@ int FindFolded(int length, At at, std::string_view needle) {
 
 // The raw bytes of a line searched where they lie in the line store.
 int FindInPieces(const LinePieces& p, std::string_view needle) {
-  if (!p.second) return FindFolded(p.firstLength, [&](int i) { return p.first[i]; }, needle);
-  return FindFolded(p.Length(), [&](int i) { return p.At(i); }, needle);
+  if (!p.second)
+    return FindFolded(
+        p.firstLength, [&](int i) { return p.first[i]; }, needle);
+  return FindFolded(
+      p.Length(), [&](int i) { return p.At(i); }, needle);
 }
 
 bool HasMarkup(const LinePieces& p) {
@@ -135,9 +139,9 @@ void FindDialog(Reader& r) {
   pc.GotoXY(kFieldColumn, 3);
   if (!v.RepeatSearch) {
     tk::SetCursorShape(r.tk, r.tk.settings.NormalCursor);
-    v.SearchText = tk::EditLine(r.tk, "", kSearchPromptMax, tk::InputKind::Search, true,
-                                v.LeaveArticle)
-                       .substr(0, kSearchTextMax);
+    v.SearchText =
+        tk::EditLine(r.tk, "", kSearchPromptMax, tk::InputKind::Search, true, v.LeaveArticle)
+            .substr(0, kSearchTextMax);
     tk::HideCursor(r.tk);
   } else {
     tk::WriteText(r.tk, v.SearchText);

@@ -10,8 +10,8 @@
 #include "reader/reader.h"
 #include "reader/video.h"
 #include "toolkit/input.h"
-#include "toolkit/output.h"
 #include "toolkit/lineedit/toolkit_init.h"
+#include "toolkit/output.h"
 
 namespace korvu {
 

@@ -48,9 +48,9 @@ const uint8_t* FindEitherPlain(const uint8_t* p, size_t n, uint8_t a, uint8_t b)
   size_t i = 0;
   // 128 bytes a step while nothing is found, the usual case between headers.
   for (; i + 128 <= n; i += 128) {
-    const __m256i any = _mm256_or_si256(
-        _mm256_or_si256(Hits(p + i, va, vb), Hits(p + i + 32, va, vb)),
-        _mm256_or_si256(Hits(p + i + 64, va, vb), Hits(p + i + 96, va, vb)));
+    const __m256i any =
+        _mm256_or_si256(_mm256_or_si256(Hits(p + i, va, vb), Hits(p + i + 32, va, vb)),
+                        _mm256_or_si256(Hits(p + i + 64, va, vb), Hits(p + i + 96, va, vb)));
     if (!_mm256_testz_si256(any, any)) break;
   }
   for (; i + 64 <= n; i += 64) {

@@ -7,7 +7,8 @@ namespace batch::testing {
 namespace {
 
 // An index that links to each article, so that no article is unreachable.
-std::string IndexTo(const std::vector<std::string>& names, const std::vector<std::string>& more = {}) {
+std::string IndexTo(const std::vector<std::string>& names,
+                    const std::vector<std::string>& more = {}) {
   std::vector<std::string> lines;
   for (const std::string& n : names) lines.push_back(Link(n, "to " + n));
   for (const std::string& l : more) lines.push_back(l);
@@ -16,7 +17,8 @@ std::string IndexTo(const std::vector<std::string>& names, const std::vector<std
 
 TEST(BatchCheck, CleanFilePasses) {
   BatchRig rig;
-  rig.WriteFile("MAG.DAT", IndexTo({"a"}) + Article("a", {"back " + Link("index", "home"), "plain"}));
+  rig.WriteFile("MAG.DAT",
+                IndexTo({"a"}) + Article("a", {"back " + Link("index", "home"), "plain"}));
   const Outcome o = rig.Run({"--check", "MAG.DAT"});
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
@@ -32,7 +34,8 @@ TEST(BatchCheck, EachFindingAtItsLine) {
   };
   const std::string longName(251, 'n');
   const std::vector<Case> cases = {
-      {"missing target, nearest by case", IndexTo({"a", "Intro"}) + Article("a", {}) + Article("intro", {}),
+      {"missing target, nearest by case",
+       IndexTo({"a", "Intro"}) + Article("a", {}) + Article("intro", {}),
        "MAG.DAT:3: article index: error: crosslink to \"Intro\": no article has this name; did you "
        "mean \"intro\"?",
        1},
@@ -47,8 +50,7 @@ TEST(BatchCheck, EachFindingAtItsLine) {
        "MAG.DAT:3: article index: error: a crosslink name runs to the end of its line", 1},
       {"link text to the end of its line", IndexTo({}, {"see " + kM + "LNKindex" + kM + "home"}),
        "MAG.DAT:2: article index: error: crosslink to \"index\" has no end code on its line", 1},
-      {"link inside a link",
-       IndexTo({}, {kM + "LNKindex" + kM + "one " + Link("index", "two")}),
+      {"link inside a link", IndexTo({}, {kM + "LNKindex" + kM + "one " + Link("index", "two")}),
        "MAG.DAT:2: article index: error: crosslink to \"index\" is still open where the crosslink "
        "to \"index\" starts",
        1},
@@ -71,14 +73,18 @@ TEST(BatchCheck, EachFindingAtItsLine) {
       {"a name with a TAB", IndexTo({}) + Article("a\tb", {}),
        "MAG.DAT:2: article a○b: error: the name holds a TAB", 1},
       {"Ctrl-Z before the end", IndexTo({}, {"one", "two\x1Athree"}),
-       "MAG.DAT:3: article index: error: an end-of-file byte (Ctrl-Z): the 7 bytes after it are never "
+       "MAG.DAT:3: article index: error: an end-of-file byte (Ctrl-Z): the 7 bytes after it are "
+       "never "
        "read",
        1},
       {"no index", Article("a", {}) + Article("b", {}),
        "MAG.DAT:1: error: no article is named \"index\"", 1},
       {"a single header marker", IndexTo({}, {"one", "\xFE lost", "gone"}),
-       "MAG.DAT:3: article index: error: a line with a single header marker ends the article here", 1},
-      {"a header marker past column 255", IndexTo({}, {std::string(260, ' ') + "\xFE" "a\xFE"}),
+       "MAG.DAT:3: article index: error: a line with a single header marker ends the article here",
+       1},
+      {"a header marker past column 255",
+       IndexTo({}, {std::string(260, ' ') + "\xFE"
+                                            "a\xFE"}),
        "MAG.DAT:2: article index: error: a header marker past column 255 is not seen", 1},
       {"a header's second marker past column 255",
        IndexTo({}, {"\xFE" + std::string(260, 'n') + "\xFE"}),
@@ -91,9 +97,11 @@ TEST(BatchCheck, EachFindingAtItsLine) {
       {"text before the first header", "Magazine\r\n" + IndexTo({}),
        "MAG.DAT:1: warning: text before the first article header belongs to no article\n", 0},
       {"an article nothing reaches", IndexTo({"a"}) + Article("a", {}) + Article("b", {}),
-       "MAG.DAT:4: article b: warning: no chain of crosslinks from \"index\" reaches this article\n", 0},
-      {"reached only through another", IndexTo({"a"}) + Article("a", {Link("b", "b")}) + Article("b", {}) +
-                                           Article("c", {}),
+       "MAG.DAT:4: article b: warning: no chain of crosslinks from \"index\" reaches this "
+       "article\n",
+       0},
+      {"reached only through another",
+       IndexTo({"a"}) + Article("a", {Link("b", "b")}) + Article("b", {}) + Article("c", {}),
        "MAG.DAT:6: article c: warning: no chain", 0},
       {"a lone markup byte at a line's end", IndexTo({}, {"x", "end" + kM}),
        "MAG.DAT:3: article index: warning: a lone markup byte at the end of the line", 0},
@@ -102,24 +110,33 @@ TEST(BatchCheck, EachFindingAtItsLine) {
        "code page 437, \"├⌐\" where \"é\" was meant",
        0},
       {"a malformed character code", IndexTo({}, {"x" + kM + "ASC6 5"}),
-       "MAG.DAT:2: article index: warning: character code \"ASC6 5\" is no number from 0 to 255: it "
+       "MAG.DAT:2: article index: warning: character code \"ASC6 5\" is no number from 0 to 255: "
+       "it "
        "shows character 0",
        0},
       {"line ends that are none", IndexTo({}, {"one\ntwo", "three"}),
        "MAG.DAT:2: article index: warning: 1 line end is no line end in this article, whose line "
        "ends the reader reads as CR LF",
        0},
-      {"line ends evenly mixed", IndexTo({"b"}) + "\xFE" "b\xFEx\ry\nz",
+      {"line ends evenly mixed",
+       IndexTo({"b"}) + "\xFE"
+                        "b\xFEx\ry\nz",
        "MAG.DAT:3: article b: warning: its first 40960 bytes hold as many lone CRs as lone LFs", 0},
       {"a TAB", IndexTo({}, {"a\tb\tc"}),
-       "MAG.DAT:2: article index: warning: a TAB shows as 8 spaces wherever it stands, not up to the "
+       "MAG.DAT:2: article index: warning: a TAB shows as 8 spaces wherever it stands, not up to "
+       "the "
        "next tab stop (2 TABs)",
        0},
-      {"text in front of a header marker", IndexTo({"b"}) + "tail \xFE" "b\xFE\r\n",
+      {"text in front of a header marker",
+       IndexTo({"b"}) + "tail \xFE"
+                        "b\xFE\r\n",
        "MAG.DAT:3: article index: warning: the text in front of the header marker belongs to this "
        "article",
        0},
-      {"a third header marker", IndexTo({"b"}) + "\xFE" "b\xFE" "x\xFE\r\n",
+      {"a third header marker",
+       IndexTo({"b"}) + "\xFE"
+                        "b\xFE"
+                        "x\xFE\r\n",
        "MAG.DAT:3: article b: warning: a third header marker on the header line shows as text", 0},
   };
   for (const Case& c : cases) {

@@ -18,7 +18,8 @@ namespace scan = pc::scan;
 // Colours, a crosslink, characters by number, a TAB, a BEL, code page 437
 // and a line wider than the screen.
 std::string Showcase() {
-  const std::string wide = std::string(70, '-') + kM + "N" + "past eighty" + std::string(60, '=') + "|";
+  const std::string wide =
+      std::string(70, '-') + kM + "N" + "past eighty" + std::string(60, '=') + "|";
   std::vector<std::string> index = {
       "Go " + Link("second", "to the second") + " " + kM + "5white" + kM + "Jcyan" + kM + "COL123.",
       "n" + kM + "ASC065" + kM + "ASC248" + kM + "ASC6 5" + "\t|\x07|\xC9\xCD\xBB",
@@ -36,18 +37,17 @@ std::string Utf8Row(const Snapshot& s, int row, size_t width) {
 TEST(BatchDump, LinesAreTheReadersScreen) {
   ViewMachine m;
   m.WriteMagazine(Showcase());
-  m.Click(5, 3);  // "to the second" on line 2
-  m.Key(27);                  // back to the index
-  m.Ext(scan::kRight, 14);    // columns 71 on
+  m.Click(5, 3);            // "to the second" on line 2
+  m.Key(27);                // back to the index
+  m.Ext(scan::kRight, 14);  // columns 71 on
   m.host().Wait(50);
   m.Key(27);
   ASSERT_EQ(m.Run(), 0);
   const std::vector<Snapshot>& s = m.screens();
   ASSERT_GE(s.size(), 4u);
   const Snapshot& index = s.front();  // when the click came
-  const auto second = std::find_if(s.begin(), s.end(), [](const Snapshot& x) {
-    return x.Row(3).rfind("second ", 0) == 0;
-  });
+  const auto second = std::find_if(
+      s.begin(), s.end(), [](const Snapshot& x) { return x.Row(3).rfind("second ", 0) == 0; });
   ASSERT_NE(second, s.end());
   const Snapshot& right = s.back();
   ASSERT_EQ(right.LeftColumn(), 71);

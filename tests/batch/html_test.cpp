@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kHostile = {
-    "../x", "a/b", "q\"uote's", "<script>alert(1)</script>", "Index", "con", "", "a b", "a-b", "..",
-    std::string(80, 'L')};
+    "../x", "a/b", "q\"uote's", "<script>alert(1)</script>", "Index", "con", "",
+    "a b",  "a-b", "..",        std::string(80, 'L')};
 
 std::string HostileMagazine() {
   std::vector<std::string> index = {"The first line of the index"};
@@ -61,8 +61,9 @@ TEST(BatchHtml, HostileNamesStayInsideAndEscaped) {
   EXPECT_NE(index.find("to &lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
   EXPECT_NE(index.find("to q&quot;uote&#39;s"), std::string::npos);
   // A link to no article is text, marked.
-  EXPECT_NE(index.find("<span class=\"missing\" title=\"no article is named &quot;nowhere&quot;\">"),
-            std::string::npos);
+  EXPECT_NE(
+      index.find("<span class=\"missing\" title=\"no article is named &quot;nowhere&quot;\">"),
+      std::string::npos);
 }
 
 TEST(BatchHtml, PagesFollowTheLinks) {

@@ -1,8 +1,8 @@
 // korvu --list, and the command line and data file rules all options share.
 #include <gtest/gtest.h>
 
-#include "tests/batch/batch_rig.h"
 #include "reader/reader.h"
+#include "tests/batch/batch_rig.h"
 
 namespace batch::testing {
 namespace {
@@ -14,7 +14,8 @@ TEST(BatchList, NamesInFileOrderAsUtf8) {
     std::string names;
   };
   const std::vector<Case> cases = {
-      {"file order, not sorted", Article("index", {"a"}) + Article("zeta", {}) + Article("alpha", {}),
+      {"file order, not sorted",
+       Article("index", {"a"}) + Article("zeta", {}) + Article("alpha", {}),
        "index\nzeta\nalpha\n"},
       {"a second article of a name is listed too",
        Article("index", {}) + Article("x", {}) + Article("x", {}), "index\nx\nx\n"},
@@ -49,9 +50,12 @@ TEST(BatchList, CommandLineErrors) {
       {{"--list", "--bogus"}, 2, "korvu: unknown option '--bogus' (see 'korvu --help')\n"},
       {{"--dump"}, 2, "korvu: '--dump' needs an article name (see 'korvu --help')\n"},
       {{"--html"}, 2, "korvu: '--html' needs an output folder (see 'korvu --help')\n"},
-      {{"--list", "--check"}, 2,
+      {{"--list", "--check"},
+       2,
        "korvu: '--list' and '--check' cannot be combined (see 'korvu --help')\n"},
-      {{"--list", "MAG.DAT", "more"}, 2, "korvu: too many arguments: 'more' (see 'korvu --help')\n"},
+      {{"--list", "MAG.DAT", "more"},
+       2,
+       "korvu: too many arguments: 'more' (see 'korvu --help')\n"},
       {{"--list", "--color"}, 2, "korvu: '--color' goes with '--dump' only (see 'korvu --help')\n"},
       {{"--dump", "nothing", "MAG.DAT"}, 1, "korvu: MAG.DAT: no article named 'nothing'\n"},
   };

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -119,8 +118,8 @@ TEST(ConvertText, FailureReportsAndKeepsEarlierOutput) {
       {"unwritable folder",
        [](sim::SimPc& m) { m.host().FailFile(FileOp::kCreate, "README!.$", {5}); }, 5,
        "create output"},
-      {"text read fails", [](sim::SimPc& m) { m.host().FailFile(FileOp::kRead, "NOTES.TXT", {30}); },
-       30, "read text"},
+      {"text read fails",
+       [](sim::SimPc& m) { m.host().FailFile(FileOp::kRead, "NOTES.TXT", {30}); }, 30, "read text"},
       {"README!.EXE may not be written",
        [](sim::SimPc& m) { m.host().FailFile(FileOp::kOpen, "README!.EXE", {5}); }, 5,
        "check output"},
@@ -239,7 +238,7 @@ TEST(ConvertText, SpareIsNeverALinkNorAnotherRunsFile) {
   EXPECT_EQ(m.ReadFile("README!.$01"), "another run's output");
   EXPECT_EQ(m.ReadFile("README!.EXE"), vlxtest::FakeImage(kImageSize) + "text");
   EXPECT_EQ(Files(m), (std::set<std::string>{"VELLUMX.EXE", "NOTES.TXT", "README!.EXE", "outside",
-                                              "README!.$00", "README!.$01"}));
+                                             "README!.$00", "README!.$01"}));
 }
 
 TEST(ConvertText, SpareNamesNeverRunOut) {

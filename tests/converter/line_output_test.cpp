@@ -1,11 +1,12 @@
 // What README!.EXE's console output looks like on the terminal: glyphs for
 // every byte, characters for a UTF-8 text, never a control sequence.
+#include "toolkit/hosts/line_output.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "toolkit/hosts/line_output.h"
 #include "toolkit/platform/utf8.h"
 
 namespace {
@@ -31,12 +32,12 @@ TEST(TerminalText, EveryByteIsItsGlyphButTheFourThatAct) {
   const struct {
     uint8_t byte;
     const char* shown;
-  } known[] = {{0x00, " "},        {0x01, "\u263A"}, {0x07, "\a"},     {0x08, "\b"},
-               {0x09, "\u25CB"},   {0x0A, "\n"},     {0x0D, "\r"},     {0x1A, "\u2192"},
-               {0x1B, "\u2190"},   {0x1F, "\u25BC"}, {0x41, "A"},      {0x7F, "\u2302"},
-               {0x80, "\u00C7"},   {0x82, "\u00E9"}, {0x9B, "\u00A2"}, {0xB0, "\u2591"},
-               {0xBB, "\u2557"},   {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xDB, "\u2588"},
-               {0xE1, "\u00DF"},   {0xFE, "\u25A0"}, {0xFF, "\u00A0"}};
+  } known[] = {{0x00, " "},      {0x01, "\u263A"}, {0x07, "\a"},     {0x08, "\b"},
+               {0x09, "\u25CB"}, {0x0A, "\n"},     {0x0D, "\r"},     {0x1A, "\u2192"},
+               {0x1B, "\u2190"}, {0x1F, "\u25BC"}, {0x41, "A"},      {0x7F, "\u2302"},
+               {0x80, "\u00C7"}, {0x82, "\u00E9"}, {0x9B, "\u00A2"}, {0xB0, "\u2591"},
+               {0xBB, "\u2557"}, {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xDB, "\u2588"},
+               {0xE1, "\u00DF"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"}};
   for (auto k : known) {
     const std::string b(1, static_cast<char>(k.byte));
     EXPECT_EQ(TerminalText(b, false), k.shown) << int(k.byte);
@@ -60,14 +61,18 @@ TEST(TerminalText, EveryByteIsItsGlyphButTheFourThatAct) {
 }
 
 TEST(TerminalText, EscapeSequencesShowAsGlyphs) {
-  const std::string text = "\x1b]2;owned\x07 \x1b[31mred\x1b[0m \x1bP+q\x1b\\ \x9b" "6n";
+  const std::string text =
+      "\x1b]2;owned\x07 \x1b[31mred\x1b[0m \x1bP+q\x1b\\ \x9b"
+      "6n";
   const std::string out = TerminalText(text, false);
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
   EXPECT_EQ(out,
             "\u2190]2;owned\a \u2190[31mred\u2190[0m \u2190P+q\u2190\\ \u00A2"
             "6n");
   // Nor in a UTF-8 text, where U+009B (a CSI to some terminals) is shown as a mark.
-  const std::string utf = "\xc3\xa9 \x1b[2J \xc2\x9b" "2J";
+  const std::string utf =
+      "\xc3\xa9 \x1b[2J \xc2\x9b"
+      "2J";
   ASSERT_TRUE(IsUtf8Text(utf, true));
   EXPECT_EQ(TerminalText(utf, true), "\u00E9 \u2190[2J \uFFFD2J");
 }
@@ -90,8 +95,7 @@ TEST(TerminalText, EachTextIsCodePage437OrUtf8AsAWhole) {
        true, "\u00E9t\u00E9 \u20AC \U0001D11E \u6F22\u5B57 \U0001F600"},
       {"UTF-8 but for one stray byte", "\xC3\xA9t\xC3\xA9 \xFF", false,
        "\u251C\u2310t\u251C\u2310 \u00A0"},
-      {"a UTF-8 sequence cut at the end", "\xC3\xA9 \xE2\x82", false,
-       "\u251C\u2310 \u0393\u00E9"},
+      {"a UTF-8 sequence cut at the end", "\xC3\xA9 \xE2\x82", false, "\u251C\u2310 \u0393\u00E9"},
       {"overlong and surrogate forms are no UTF-8", "\xC0\xAF \xED\xA0\x80", false,
        "\u2514\u00BB \u03C6\u00E1\u00C7"},
       {"plain ASCII", "plain", false, "plain"},

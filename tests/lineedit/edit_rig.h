@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/support/sim_pc.h"
+#include "toolkit/input.h"
 #include "toolkit/lineedit/edit_line.h"
 #include "toolkit/lineedit/history_image.h"
-#include "toolkit/input.h"
 #include "toolkit/platform/keys.h"
 
 namespace edit_rig {

@@ -24,7 +24,8 @@ void Note(int) {
 }
 
 TEST(ApartThread, RunsFreeToMoveAndTakesNoSignalFromOutside) {
-  struct sigaction sa {}, old {};
+  struct sigaction sa {
+  }, old{};
   sa.sa_handler = Note;
   sigemptyset(&sa.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR1, &sa, &old), 0);

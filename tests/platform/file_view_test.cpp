@@ -1,8 +1,8 @@
 // Reads that lend the file's bytes instead of copying them: the same bytes,
 // counts, positions and faults as plain reads, and a file that changes under
 // the reader never traps it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,9 +56,9 @@ TEST(FileView, LendsWhatAReadGives) {
     size_t size;
     uint32_t count;
   };
-  for (const Case& c : {Case{"empty", 0, 4096}, Case{"small", 9, 4096},
-                        Case{"blocks", 100000, 40960}, Case{"exact", 8192, 4096},
-                        Case{"whole", 100000, 200000}}) {
+  for (const Case& c :
+       {Case{"empty", 0, 4096}, Case{"small", 9, 4096}, Case{"blocks", 100000, 40960},
+        Case{"exact", 8192, 4096}, Case{"whole", 100000, 200000}}) {
     sim::SimPc m;
     m.WriteFile("data", Pattern(c.size));
     uint16_t a, b;

@@ -1,6 +1,5 @@
 // The data file as the scan sees it, and the directory it builds.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,7 +203,8 @@ TEST(DatafileScan, HeadersAcrossTheBlockBorder) {
     data += std::string(at - data.size() - 2, 'y') + "\r\n";
     data += Fe("next") + "\r\nbody\r\n";
     const auto size = static_cast<uint32_t>(data.size());
-    EXPECT_EQ(Scan(data), (std::vector<Entry>{{"index", 7, at - 7}, {"next", at + 6, size - at - 6}}))
+    EXPECT_EQ(Scan(data),
+              (std::vector<Entry>{{"index", 7, at - 7}, {"next", at + 6, size - at - 6}}))
         << at;
   }
 }
@@ -274,8 +274,8 @@ TEST(DatafileScan, ALongPathIsShortenedInMessagesOnly) {
     ScanDataFile(rd);
   });
   EXPECT_EQ(r.data.DataFilePath, sim.Path(rel + "EKLA.DAT"));
-  EXPECT_TRUE(Contains(sim.host().consoleLog, "Reading Ekla data from " +
-                                                  rel.substr(0, 20) + "..."));
+  EXPECT_TRUE(
+      Contains(sim.host().consoleLog, "Reading Ekla data from " + rel.substr(0, 20) + "..."));
   EXPECT_TRUE(Contains(sim.host().consoleLog, "dddd/EKLA.DAT"));
   EXPECT_EQ(ShownPath("short/path"), "short/path");
   EXPECT_LE(ShownPath(r.data.DataFilePath).size(), 160u);
@@ -328,8 +328,8 @@ TEST(DatafileScan, DataFilesOf2GbAndMoreAreRefused) {
     sim.host().Key('x');
     EXPECT_EQ(testing::RunReader(sim), 0) << size;
     const std::string& log = sim.host().consoleLog;
-    EXPECT_TRUE(Contains(log, "Ekla text file " + sim.Path("EKLA.DAT") +
-                                  " is larger than 2 GB and cannot be read"))
+    EXPECT_TRUE(Contains(
+        log, "Ekla text file " + sim.Path("EKLA.DAT") + " is larger than 2 GB and cannot be read"))
         << size;
     EXPECT_TRUE(Contains(log, "Press any key to continue")) << size;
     EXPECT_FALSE(Contains(log, "Reading Ekla data")) << size;
@@ -341,11 +341,12 @@ TEST(DatafileScan, DataFilesOf2GbAndMoreAreRefused) {
   ASSERT_EQ(truncate(sim.Path("EKLA.DAT").c_str(), int64_t{1} << 31), 0);
   sim.host().Key('x');
   Reader r(sim.pc());
-  EXPECT_EQ(RunInReader(sim, r, [](Reader& rd) {
-              rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
-              rd.data.DataFilePath = "EKLA.DAT";
-              ScanDataFile(rd);
-            }),
+  EXPECT_EQ(RunInReader(sim, r,
+                        [](Reader& rd) {
+                          rd.data.FileBuffer = rd.pc.heap.AllocArray<uint8_t>(kFileBufferSize);
+                          rd.data.DataFilePath = "EKLA.DAT";
+                          ScanDataFile(rd);
+                        }),
             0);
   EXPECT_TRUE(Contains(sim.host().consoleLog, "is larger than 2 GB and cannot be read"));
   EXPECT_TRUE(r.data.Directory.First == nullptr);

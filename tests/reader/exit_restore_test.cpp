@@ -98,8 +98,7 @@ TEST(ExitRestore, DosScreenComesBackOnlyAfterStatusZeroOr255) {
     EXPECT_EQ(sim.Char(1, 1) == 'D' && sim.Char(1, 4) == 'S', c.restored) << c.status;
     // The parting banner stays where the DOS screen does not come back.
     EXPECT_EQ(Contains(sim.Text(), std::string(kPartingBanner)), !c.restored) << c.status;
-    EXPECT_EQ(c.runError, Contains(host.consoleLog, "Runtime error 204 at 0000:1234"))
-        << c.status;
+    EXPECT_EQ(c.runError, Contains(host.consoleLog, "Runtime error 204 at 0000:1234")) << c.status;
   }
 }
 

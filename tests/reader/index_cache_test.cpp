@@ -1,5 +1,7 @@
 // KORVU.IDX: its layout byte for byte, the checksum, every rule a cache must
 // pass to be used, and the reader's starts with and without it.
+#include "reader/index_cache.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "reader/index_cache.h"
 #include "tests/reader/startup_support.h"
 #include "tests/reader/view_machine.h"
 #include "toolkit/hosts/sim_host.h"
@@ -45,7 +46,8 @@ std::string Image(const std::vector<Record>& records, const std::string& path, u
   }
   img += static_cast<char>(path.size());
   img += path + Le32(size) + Le32(time);
-  img += Le32(IndexChecksum(reinterpret_cast<const uint8_t*>(img.data()), static_cast<uint32_t>(img.size())));
+  img += Le32(IndexChecksum(reinterpret_cast<const uint8_t*>(img.data()),
+                            static_cast<uint32_t>(img.size())));
   return img;
 }
 
@@ -72,7 +74,8 @@ class Folder {
   // machine stays until the next start, so its host can be looked at.
   std::string Start(std::vector<std::string> args = {},
                     std::unique_ptr<testing::SnapHost> host = nullptr) {
-    last_ = std::make_unique<sim::SimPc>(host ? std::move(host) : std::make_unique<testing::SnapHost>());
+    last_ = std::make_unique<sim::SimPc>(host ? std::move(host)
+                                              : std::make_unique<testing::SnapHost>());
     sim::SimPc& sim = *last_;
     sim.SetProgramPath(Path("KORVU.EXE"));
     sim.pc().SetCurrentDirectory(home_.dir());
@@ -123,13 +126,14 @@ TEST(IndexCache, ExampleOfFortyBytes) {
   });
   const std::string img = sim.ReadFile("KORVU.IDX");
   ASSERT_EQ(img.size(), 40u);
-  const std::string body = Le32(7) + Le32(9) + "\x05index" + std::string(1, '\0') + "\x0c/ab/EKLA.DAT" +
-                           Le32(16) + Le32(0x5A8C6E21);
+  const std::string body = Le32(7) + Le32(9) + "\x05index" + std::string(1, '\0') +
+                           "\x0c/ab/EKLA.DAT" + Le32(16) + Le32(0x5A8C6E21);
   ASSERT_EQ(body.size(), 36u);
   EXPECT_EQ(img.substr(0, 36), body);
   uint16_t words = 0xEF12;
   for (int i = 0; i < 36; i += 2)
-    words = static_cast<uint16_t>(words + (static_cast<uint8_t>(body[i]) | static_cast<uint8_t>(body[i + 1]) << 8));
+    words = static_cast<uint16_t>(
+        words + (static_cast<uint8_t>(body[i]) | static_cast<uint8_t>(body[i + 1]) << 8));
   const auto* p = reinterpret_cast<const uint8_t*>(img.data());
   const uint32_t sum = IndexChecksum(p, 36);
   EXPECT_EQ(sum & 0xFFFF, words);
@@ -168,8 +172,9 @@ TEST(IndexCache, SecondStartReadsTheCacheAndATouchedDataFileIsScannedAgain) {
   EXPECT_TRUE(Contains(f.Shown(), "Hello"));  // the index article was read from the data file
 
   // Touched: same size, another time stamp.
-  std::filesystem::last_write_time(f.Path("EKLA.DAT"),
-                                   std::filesystem::last_write_time(f.Path("EKLA.DAT")) + std::chrono::hours(30));
+  std::filesystem::last_write_time(
+      f.Path("EKLA.DAT"),
+      std::filesystem::last_write_time(f.Path("EKLA.DAT")) + std::chrono::hours(30));
   log = f.Start();
   EXPECT_TRUE(FromCache(log));  // it was read, and rejected
   EXPECT_TRUE(Scanned(log));
@@ -229,7 +234,11 @@ TEST(IndexCache, CacheOf40959BytesIsReadAnd40960IsNotOpened) {
 TEST(IndexCache, DirectoryTooLargeForTheImageIsNotWritten) {
   Folder f;
   std::string data = ExampleData();
-  for (int i = 0; i < 2000; ++i) data += "\xFE" "article number " + std::to_string(i) + "\xFE\r\ntext\r\n";
+  for (int i = 0; i < 2000; ++i)
+    data +=
+        "\xFE"
+        "article number " +
+        std::to_string(i) + "\xFE\r\ntext\r\n";
   f.home().WriteFile("EKLA.DAT", data);
   EXPECT_TRUE(Scanned(f.Start()));
   EXPECT_FALSE(f.home().Exists("KORVU.IDX"));
@@ -395,7 +404,8 @@ bool Accepted(Folder& f, const std::string& img, Reader* out = nullptr) {
       out->data.DataFilePath = rd.data.DataFilePath;
       std::string names;
       for (ArticleEntry* e = rd.data.Directory.First; e; e = e->Next)
-        names += std::string(e->NameView()) + ":" + std::to_string(e->Start) + ":" + std::to_string(e->Length) + " ";
+        names += std::string(e->NameView()) + ":" + std::to_string(e->Start) + ":" +
+                 std::to_string(e->Length) + " ";
       out->data.ProgramDirectory = names;  // the entries, for the caller to look at
     }
   });
@@ -415,7 +425,8 @@ TEST(IndexCache, EveryBrokenCacheIsRejected) {
   EXPECT_EQ(seen.data.DataFilePath, path);
   EXPECT_EQ(seen.data.ProgramDirectory, "index:7:9 two:0:3 ");
 
-  for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(Accepted(f, good.substr(0, n))) << "cut to " << n;
+  for (size_t n = 0; n < good.size(); ++n)
+    EXPECT_FALSE(Accepted(f, good.substr(0, n))) << "cut to " << n;
   EXPECT_FALSE(Accepted(f, good + "x")) << "a byte too many";
 
   auto with = [&](size_t at, char byte) {
@@ -427,7 +438,8 @@ TEST(IndexCache, EveryBrokenCacheIsRejected) {
   EXPECT_FALSE(Accepted(f, with(more2, 1))) << "the last more byte set";
   EXPECT_FALSE(Accepted(f, with(more1, 0))) << "the first more byte clear";
   EXPECT_FALSE(Accepted(f, with(15 + 8, 3 + 100))) << "a name running past the end";
-  EXPECT_FALSE(Accepted(f, with(pathAt, static_cast<char>(path.size() + 1)))) << "path past the end";
+  EXPECT_FALSE(Accepted(f, with(pathAt, static_cast<char>(path.size() + 1))))
+      << "path past the end";
   EXPECT_FALSE(Accepted(f, with(pathAt, static_cast<char>(255)))) << "path length 255";
   EXPECT_TRUE(Accepted(f, Image({{"index", 7, 9, 7}, {"two", 0, 3}}, path, d.size, d.time)))
       << "any non-zero more byte counts as 1";

@@ -164,7 +164,7 @@ TEST(MainLoopKeys, QuickPrefix) {
       {"^Q Q waits for another key", {17, 'Q', 17, 'q', 'z', 0}, 0, 2},
       {"^Q Esc leaves", {0, 17, 'Q', 27}, 0, 0},
       {"^Q I goes to a line", {17, 'i', 13, 0}, 0, 2},  // an empty line number changes nothing
-      {"^Q F finds", {17, 'f', 13, 0}, 0, 2},          // nor does an empty search text
+      {"^Q F finds", {17, 'f', 13, 0}, 0, 2},           // nor does an empty search text
   };
   for (const Case& c : cases) {
     ViewMachine m;
@@ -196,8 +196,8 @@ TEST(MainLoopKeys, KeysTypedWhileLoadingRunFirst) {
 struct ClickCase {
   const char* name;
   int column, row, button;
-  int top, left;     // view afterwards (before the closing Alt-D)
-  std::string hint;  // row 25, columns 21-23
+  int top, left;            // view afterwards (before the closing Alt-D)
+  std::string hint;         // row 25, columns 21-23
   std::string answer = {};  // closes the prompt the click opened
 };
 

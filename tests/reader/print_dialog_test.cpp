@@ -53,14 +53,20 @@ TEST(PrintDialog, ScreenPrintIsTheTextAreaAsShown) {
   };
   const std::string longLine = Repeat("0123456789", 12);
   const std::vector<Case> cases = {
-      {"markup rendered, rows past the end empty", {},
+      {"markup rendered, rows past the end empty",
+       {},
        "one two\r\n" + longLine.substr(0, 80) + "\r\nlink\r\n" + Repeat("\r\n", 20)},
-      {"scrolled right: the 80 visible columns", {0, 0},
+      {"scrolled right: the 80 visible columns",
+       {0, 0},
        "\r\n" + longLine.substr(10, 80) + "\r\n\r\n" + Repeat("\r\n", 20)},
-      {"markup off: the raw bytes", {6},
-       "one \xF8" "5two\r\n" + longLine.substr(0, 80) + "\r\n" + kM + "LNKx" + kM + "link" + kM +
-           "LKE\r\n" + Repeat("\r\n", 20)},
-      {"markup off, scrolled", {6, 0, 0},
+      {"markup off: the raw bytes",
+       {6},
+       "one \xF8"
+       "5two\r\n" +
+           longLine.substr(0, 80) + "\r\n" + kM + "LNKx" + kM + "link" + kM + "LKE\r\n" +
+           Repeat("\r\n", 20)},
+      {"markup off, scrolled",
+       {6, 0, 0},
        "\r\n" + longLine.substr(10, 80) + "\r\n" + kM + "LKE\r\n" + Repeat("\r\n", 20)},
   };
   for (const Case& c : cases) {
@@ -85,7 +91,11 @@ TEST(PrintDialog, WholePrintKeepsLongLinesAndTheDataFileLineEnds) {
       {"CR LF", "\xFEindex\xFE\r\na\r\n" + longLine + "\r\n", "\r\na\r\n" + longLine + "\r\n"},
       {"LF only", "\xFEindex\xFE\na\n" + longLine + "\n", "\na\n" + longLine + "\n"},
       {"CR only", "\xFEindex\xFE\ra\r" + longLine + "\r", "\ra\r" + longLine + "\r"},
-      {"no line ends at all", "\xFEindex\xFE" "abc" + kM + "5def", "abcdef"},
+      {"no line ends at all",
+       "\xFEindex\xFE"
+       "abc" +
+           kM + "5def",
+       "abcdef"},
   };
   for (const Case& c : cases) {
     PromptMachine m;
@@ -197,8 +207,14 @@ TEST(PrintDialog, PrinterNotReady) {
     uint8_t status;
     bool ready;
   };
-  for (Case c : {Case{0x90, true}, {0x10, true}, {0xD0, true}, {0x00, false}, {0x11, false},
-                 {0x18, false}, {0x30, false}, {0x08, false}}) {
+  for (Case c : {Case{0x90, true},
+                 {0x10, true},
+                 {0xD0, true},
+                 {0x00, false},
+                 {0x11, false},
+                 {0x18, false},
+                 {0x30, false},
+                 {0x08, false}}) {
     PromptMachine m;
     m.WriteMagazine(Article("index", Numbered("line", 30)));
     m.host().SetPrinter(c.status);
@@ -222,8 +238,10 @@ TEST(PrintDialog, WriteFailuresAreReportedPieceByPiece) {
     int fault;
     std::string code, text;
   };
-  for (const Case& c : {Case{10, "160", "Device write fault"}, {9, "159", "Printer out of paper"},
-                        {1, "151", "Unknown unit"}, {2, "152", "Printer not ready"},
+  for (const Case& c : {Case{10, "160", "Device write fault"},
+                        {9, "159", "Printer out of paper"},
+                        {1, "151", "Unknown unit"},
+                        {2, "152", "Printer not ready"},
                         {12, "162", ""}}) {
     PromptMachine m;
     m.WriteMagazine(Article("index", Numbered("line", 3)));

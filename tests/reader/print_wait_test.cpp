@@ -86,9 +86,11 @@ TEST(PrintWait, CtrlUOrEscEndsTheWaitAsAWriteFault) {
     EXPECT_EQ(m.host().jobsCancelled, 1) << c.name;
     EXPECT_EQ(m.host().jobsEnded, 0) << c.name;
     // The command got what it took before the wait, and nothing after.
-    EXPECT_EQ(m.sim().Printed(), WholeArticle().substr(0, c.atTheClose ? std::string::npos : 16)) << c.name;
+    EXPECT_EQ(m.sim().Printed(), WholeArticle().substr(0, c.atTheClose ? std::string::npos : 16))
+        << c.name;
     // One report, then the dialog ended and the article is still open: Esc did not leave it.
-    EXPECT_EQ(m.At(after).Row(2).substr(0, 7), "line 1 ") << c.name << "\n" << ScreenText(m.At(after));
+    EXPECT_EQ(m.At(after).Row(2).substr(0, 7), "line 1 ") << c.name << "\n"
+                                                          << ScreenText(m.At(after));
   }
 }
 

@@ -57,9 +57,7 @@ class PromptMachine {
   // ^Q F, the text and Enter.
   PromptMachine& Find(const std::string& text) { return Key(17).Key('f').Keys(text).Key('\r'); }
   PromptMachine& Repeat() { return Key(18); }
-  PromptMachine& GoTo(const std::string& digits) {
-    return Key(17).Key('i').Keys(digits).Key('\r');
-  }
+  PromptMachine& GoTo(const std::string& digits) { return Key(17).Key('i').Keys(digits).Key('\r'); }
   // The screen taken with the next event to be scripted: what all the
   // events scripted so far left behind.
   size_t Mark() const { return events_; }

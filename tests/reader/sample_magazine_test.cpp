@@ -62,7 +62,8 @@ TEST(SampleMagazine, ShowcaseBitSevenLineSaysWhatTheScreenShows) {
   ASSERT_NE(RowWith(reopened, "Markup showcase"), 0) << Page(reopened);
 
   EXPECT_NE(RowWith(lit, "while links are lit the reader clears it outside"), 0) << Page(lit);
-  EXPECT_NE(RowWith(lit, "links, so these show plain backgrounds 0-7; after Ctrl+A they keep it"), 0);
+  EXPECT_NE(RowWith(lit, "links, so these show plain backgrounds 0-7; after Ctrl+A they keep it"),
+            0);
   EXPECT_NE(RowWith(lit, "show bright backgrounds 8-F, which blink once the article is opened"), 0);
   const int row = RowWith(lit, "8F   9F   AF");
   ASSERT_NE(row, 0) << Page(lit);

@@ -51,7 +51,8 @@ TEST(SearchFind, RepeatMovesOnAndComesRoundThroughLineOne) {
       marks.push_back(m.Mark());
     }
     EXPECT_EQ(m.End(), 0) << c.name;
-    for (size_t i = 0; i < c.hits.size(); ++i) EXPECT_EQ(ViewOf(m.At(marks[i])), c.hits[i]) << c.name << " #" << i;
+    for (size_t i = 0; i < c.hits.size(); ++i)
+      EXPECT_EQ(ViewOf(m.At(marks[i])), c.hits[i]) << c.name << " #" << i;
     EXPECT_TRUE(m.PausesOf(2000).empty()) << c.name;
   }
 }
@@ -102,10 +103,10 @@ TEST(SearchFind, EmptyTextOrRepeatBeforeAnySearchDoesNothing) {
   PromptMachine m;
   m.WriteMagazine(Index(Numbered("line", 40)));
   m.Ext(pc::scan::kDown);
-  m.Repeat();          // nothing to repeat
-  m.Find("");          // accepted empty
+  m.Repeat();                             // nothing to repeat
+  m.Find("");                             // accepted empty
   m.Key(17).Key('f').Keys("ab").Key(10);  // ^J cancels
-  m.Repeat();          // the cancelled prompt left the text empty
+  m.Repeat();                             // the cancelled prompt left the text empty
   EXPECT_EQ(m.End(), 0);
   EXPECT_EQ(ViewOf(m.last()), (View{2, 1}));
   EXPECT_TRUE(m.PausesOf(2000).empty());
@@ -129,7 +130,8 @@ TEST(SearchFind, ColumnsCountVisibleTextWithMarkupAndBytesWithout) {
   };
   for (const Case& c : cases) {
     PromptMachine m;
-    m.WriteMagazine(Index({"start", "ab" + Link("intro", "see here") + " cd key", "x" + kM + "ASC065bc"}));
+    m.WriteMagazine(
+        Index({"start", "ab" + Link("intro", "see here") + " cd key", "x" + kM + "ASC065bc"}));
     if (!c.markup) m.Key(6);
     m.Find(c.text);
     EXPECT_EQ(m.End(), 0) << c.name;

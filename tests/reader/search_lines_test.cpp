@@ -19,7 +19,8 @@ using testing::RunInReader;
 
 void Load(Reader& r, const std::string& text) {
   ASSERT_TRUE(StartLineStore(r));
-  SplitIntoLines(r, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+  SplitIntoLines(r, reinterpret_cast<const uint8_t*>(text.data()),
+                 static_cast<uint32_t>(text.size()));
   FinishLineStore(r);
 }
 
@@ -89,10 +90,29 @@ TEST(SearchLines, RangeRules) {
 
 TEST(SearchLines, SameHitsAsTheTextOfEachLine) {
   // Lines and texts of any bytes, markup codes, 0xFF and byte 0 among them.
-  const std::vector<std::string> pieces = {"a", "A", "b", "ab", "\xF8", "\xF8LNK", "\xF8lnk",
-                                           "\xF8LKE", "\xF8" "ASC065", "\xF8" "ASC248", "\xF8" "COL123",
-                                           "\xF8" "5", "\xFF", std::string(1, '\0'), "\x82", "\x90",
-                                           " ", "z", "\x1b"};
+  const std::vector<std::string> pieces = {"a",
+                                           "A",
+                                           "b",
+                                           "ab",
+                                           "\xF8",
+                                           "\xF8LNK",
+                                           "\xF8lnk",
+                                           "\xF8LKE",
+                                           "\xF8"
+                                           "ASC065",
+                                           "\xF8"
+                                           "ASC248",
+                                           "\xF8"
+                                           "COL123",
+                                           "\xF8"
+                                           "5",
+                                           "\xFF",
+                                           std::string(1, '\0'),
+                                           "\x82",
+                                           "\x90",
+                                           " ",
+                                           "z",
+                                           "\x1b"};
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);

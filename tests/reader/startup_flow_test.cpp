@@ -32,8 +32,14 @@ TEST(StartupFlow, SwitchesFromCommandLineAndKesp) {
       {{"/!"}, "", "!", false, true, true, true, false},
       // Only the switch groups count towards the 80 characters.
       {{std::string(79, 'y') + "/t"}, "", "T", false, false, true, true, true},
-      {{"/" + std::string(78, '!') + "tb"}, "", std::string(78, '!') + "T", false, false, true,
-       true, false},
+      {{"/" + std::string(78, '!') + "tb"},
+       "",
+       std::string(78, '!') + "T",
+       false,
+       false,
+       true,
+       true,
+       false},
       {{"/B", "t"}, "", "BT", true, false, true, true, true},
   };
   for (const auto& c : cases) {
@@ -83,8 +89,8 @@ TEST(StartupFlow, CommandLineParametersAreReadLeftToRight) {
       {{"mags/NEW.DAT/h"}, "mags/NEW.DAT", "H"},
       {{"../x/EKLA.DAT/B"}, "../x/EKLA.DAT", "B"},
       {{"/srv/mags/ISSUE8.DAT/b/t"}, "/srv/mags/ISSUE8.DAT", "B/T"},
-      {{"mags/b/t"}, "mags/b", "T"},        // the head that is a file wins
-      {{"FOLDER/b/t"}, "FOLDER", "B/T"},    // no file among the heads: the leftmost
+      {{"mags/b/t"}, "mags/b", "T"},      // the head that is a file wins
+      {{"FOLDER/b/t"}, "FOLDER", "B/T"},  // no file among the heads: the leftmost
       {{"THERE/b/h"}, "THERE/b", "H"},
       {{"mags/ISSUE8.DAT/x/b"}, "mags/ISSUE8.DAT/x", "B"},
       {{"mags/ISSUE8.DAT/", "/c"}, "mags/ISSUE8.DAT/", "C"},

@@ -73,7 +73,8 @@ TEST(TermHostPty, MouseReportsReachTheDriver) {
       // A press is the user acting where the terminal's own pointer is, so a
       // second click of a double click lands where it was made.
       {"the program moves the pointer again", "m", "cell 31,1 down 0 presses 2,2 wheel 0"},
-      {"press where the last report was", "\x1b[<0;90;40M", "cell 80,25 down 1 presses 3,2 wheel 0"},
+      {"press where the last report was", "\x1b[<0;90;40M",
+       "cell 80,25 down 1 presses 3,2 wheel 0"},
       {"its release", "\x1b[<0;90;40m", "cell 80,25 down 0 presses 3,2 wheel 0"},
       {"motion to another cell", "\x1b[<35;7;8M", "cell 7,8 down 0 presses 3,2 wheel 0"},
       {"wheel down", "\x1b[<65;7;8M", "cell 7,8 down 0 presses 3,2 wheel 1"},
@@ -142,7 +143,8 @@ TEST(TermHostPty, SigHupAndSigTermEndThroughTheExitChain) {
   };
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.signals.front()) + "/" +
-                             std::to_string(c.signals.back()) + "/" + std::to_string(c.signals.size());
+                             std::to_string(c.signals.back()) + "/" +
+                             std::to_string(c.signals.size());
     PtyChild child("xterm-256color", 80, 25, WaitWithASlowExitStep);
     ASSERT_TRUE(child.started());
     ASSERT_EQ(child.WaitForReport(IsReady), "ready") << name;

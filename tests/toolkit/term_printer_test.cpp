@@ -1,8 +1,8 @@
 // The printer behind LPT1: a file, a command, lpr from the search path, none.
 #include "toolkit/hosts/term_printer.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>

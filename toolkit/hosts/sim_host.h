@@ -72,8 +72,8 @@ class SimHost : public Host {
   void SetHeapCapacity(size_t bytes) { heapCapacity_ = bytes; }
 
   // --- What the program did.
-  std::string printed;                               // bytes the printer received
-  int endJobError = 0;     // what the printer answers when a job is closed
+  std::string printed;  // bytes the printer received
+  int endJobError = 0;  // what the printer answers when a job is closed
   int jobsStarted = 0, jobsEnded = 0, jobsCancelled = 0;
   std::vector<std::pair<unsigned, uint32_t>> tones;  // hz, at tick
   std::string consoleLog;                            // every console output byte

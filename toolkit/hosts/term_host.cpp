@@ -150,8 +150,8 @@ void TermHost::StartTerminal() {
                            info.underline, info.noColourVideo);
   // With a pair for every combination cells never use pair 0: taking it as the
   // terminal's own colours lets each update end with a plain reset.
-  const bool paired = traits_.colours == term::ColourClass::kSixteen ||
-                      traits_.colours == term::ColourClass::kMany;
+  const bool paired =
+      traits_.colours == term::ColourClass::kSixteen || traits_.colours == term::ColourClass::kMany;
   if (paired && COLOR_PAIRS >= 257) assume_default_colors(-1, -1);
   curs_set(0);
   Refresh();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <poll.h>
-
 #include <signal.h>
 
 #include <array>
@@ -126,7 +125,7 @@ class TermHost : public Host {
   term::CursorStyle sentStyle_ = term::CursorStyle::kHidden;
   bool redrawAll_ = true;
   uint64_t drawnAt_ = 0;  // when the terminal was last brought up to date, in ms
-  term::TermInfo info_;  // what the terminal's description says
+  term::TermInfo info_;   // what the terminal's description says
   // The start of curses, on a thread of its own that then takes handed work
   // until the host lets it end.
   std::thread starter_;

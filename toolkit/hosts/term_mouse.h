@@ -11,7 +11,8 @@ namespace pc::term {
 struct MouseReport {
   enum class Kind { kPress, kRelease, kMotion, kWheel };
   Kind kind = Kind::kMotion;
-  int button = 0;  // 0 left, 1 middle, 2 right, -1 unknown (X10 release); wheel: 0 up, 1 down, 2 left, 3 right
+  int button = 0;  // 0 left, 1 middle, 2 right, -1 unknown (X10 release); wheel: 0 up, 1 down, 2
+                   // left, 3 right
   int column = 1;  // terminal cell, 1-based
   int row = 1;
 };

@@ -132,7 +132,8 @@ void HostPrinter::Start() {
 
 // Never waits: a FIFO that no one reads is not ready rather than a wait.
 bool HostPrinter::OpenTarget() {
-  fd_ = open(where_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  fd_ =
+      open(where_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   return fd_ >= 0;
 }
 
@@ -258,7 +259,8 @@ int HostPrinter::Reap() {
   pid_ = -1;
   SetPrinterGroup(0);
   if (r < 0) return kWriteFault;
-  if (WIFEXITED(status) && (WEXITSTATUS(status) == kNotFound || WEXITSTATUS(status) == kNotExecutable))
+  if (WIFEXITED(status) &&
+      (WEXITSTATUS(status) == kNotFound || WEXITSTATUS(status) == kNotExecutable))
     return kNotReady;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kWriteFault;
 }

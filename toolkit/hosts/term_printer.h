@@ -29,7 +29,6 @@ struct HostPrinter {
     return kind_;
   }
 
-
   // One job. Start opens the file or starts the command (in a process group
   // of its own) without waiting; a failure shows at the first write.
   void Start();
@@ -55,13 +54,13 @@ struct HostPrinter {
   void FindLpr();
 
   Kind kind_ = Kind::kNone;
-  std::string where_;  // the file path or the shell command
+  std::string where_;     // the file path or the shell command
   bool findLpr_ = false;  // lpr is still to be looked for on searchPath_
   std::string searchPath_;
-  int fd_ = -1;        // the file, or the command's input
-  pid_t pid_ = -1;     // the command, its process group too
-  int pidfd_ = -1;     // readable once the command has ended (-1 where unsupported)
-  int fault_ = 0;      // the job failed for good: each later write fails so
+  int fd_ = -1;            // the file, or the command's input
+  pid_t pid_ = -1;         // the command, its process group too
+  int pidfd_ = -1;         // readable once the command has ended (-1 where unsupported)
+  int fault_ = 0;          // the job failed for good: each later write fails so
   bool reported_ = false;  // a failure went out with a write; the close does not repeat it
   bool pipeIgnored_ = false;
   struct sigaction oldPipe_ {};

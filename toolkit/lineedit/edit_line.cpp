@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "toolkit/input.h"
 #include "toolkit/lineedit/edit_state.h"
 #include "toolkit/lineedit/history_image.h"
 #include "toolkit/lineedit/history_recall.h"
-#include "toolkit/input.h"
 #include "toolkit/output.h"
 #include "toolkit/platform/keys.h"
 

@@ -37,7 +37,6 @@ struct EditState {
   void ResetRecall();
 };
 
-
 // The marker: a line no prompt can enter, so a scan from it offers every entry.
 inline constexpr std::string_view kMarker = "\x07";
 

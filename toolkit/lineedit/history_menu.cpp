@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/input.h"
 #include "toolkit/lineedit/history_image.h"
 #include "toolkit/lineedit/history_recall.h"
-#include "toolkit/input.h"
 #include "toolkit/output.h"
 #include "toolkit/platform/keys.h"
 

@@ -2,7 +2,6 @@
 
 namespace pc {
 
-
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);

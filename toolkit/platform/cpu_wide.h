@@ -35,7 +35,9 @@ inline bool HasAvx2() {
   return wide;
 }
 #else
-inline bool HasAvx2() { return false; }
+inline bool HasAvx2() {
+  return false;
+}
 #endif
 
 }  // namespace pc

@@ -166,7 +166,8 @@ int Pc::ReadStream(OpenFile& f, uint8_t* buf, uint32_t count, uint32_t& got) {
         got = static_cast<uint32_t>(n);
         return 0;
       }
-      if (errno != EAGAIN && errno != EINTR) return errno == EISDIR ? kAccessDenied : DosCode(errno);
+      if (errno != EAGAIN && errno != EINTR)
+        return errno == EISDIR ? kAccessDenied : DosCode(errno);
     }
     host_.Poll(*this, false);
     Poll();
@@ -206,7 +207,8 @@ int Pc::Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& put) {
   if (!f) return ioResult = kInvalidHandle;
   if (!f->writable) return ioResult = kAccessDenied;
   if (f->device) {
-    return ioResult = PrinterSend(handle, std::string_view(static_cast<const char*>(buf), count), put);
+    return ioResult =
+               PrinterSend(handle, std::string_view(static_cast<const char*>(buf), count), put);
   }
   if (int e = FaultFor(static_cast<int>(FileOp::kWrite), f->path, &count)) return ioResult = e;
   auto* p = static_cast<const uint8_t*>(buf);

@@ -36,8 +36,8 @@ enum DosError : int {
   kDiskReadError = 30,     // a failed read that is not a short count
   kSharingViolation = 32,  // the file is in use (a running program opened for writing)
   kFileExists = 80,        // create new file: the name is taken
-  kReadPastEnd = 100,   // run time: a read moved fewer bytes than asked
-  kDiskFull = 101,      // run time: a write moved fewer bytes than asked
+  kReadPastEnd = 100,      // run time: a read moved fewer bytes than asked
+  kDiskFull = 101,         // run time: a write moved fewer bytes than asked
 };
 
 enum class Adapter { kMda, kCga, kEga, kVga };
@@ -178,8 +178,8 @@ struct OpenFile {
   bool stream = false;  // a pipe, FIFO or device: read as it comes, to its end
   // The host file this spare takes the place of when it is closed and kept.
   std::string replaces;
-  bool jobCut = false;  // the printer job was ended by the user: it takes nothing more
-  FileMapping mapping;  // what ReadView lends from
+  bool jobCut = false;         // the printer job was ended by the user: it takes nothing more
+  FileMapping mapping;         // what ReadView lends from
   std::vector<uint8_t> spare;  // what ReadView lends where the file cannot be mapped
 };
 
@@ -223,13 +223,13 @@ class Pc {
 
   // --- Video BIOS helpers (each goes through interrupt 0x10) -------------
   void SetCursorShapeBios(uint16_t shape);
-  uint16_t CursorShapeBios();                 // AH 3, page 0
-  void SetCursorPosBios(int col0, int row0);  // 0-based, page 0
-  void CursorPosBios(int& col0, int& row0);   // 0-based, page 0
+  uint16_t CursorShapeBios();                     // AH 3, page 0
+  void SetCursorPosBios(int col0, int row0);      // 0-based, page 0
+  void CursorPosBios(int& col0, int& row0);       // 0-based, page 0
   void WriteCellBios(uint8_t ch, uint8_t attr);   // AH 9 at the cursor, page 0, once
   void ReadCellBios(uint8_t& ch, uint8_t& attr);  // AH 8 at the cursor, page 0
-  void SetVideoMode(uint8_t mode);            // AH 0
-  uint8_t VideoMode();                        // AH 0x0F (low 7 bits of the mode)
+  void SetVideoMode(uint8_t mode);                // AH 0
+  uint8_t VideoMode();                            // AH 0x0F (low 7 bits of the mode)
   bool BlinkEnabled() const;  // attribute bit 7 blinks (true) or brightens the background
 
   // --- Console output (the run-time console library) --------------------

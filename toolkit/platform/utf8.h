@@ -27,10 +27,10 @@ int CharColumns(char32_t cp);
 
 // One character of console output as the console shows it.
 struct ConsoleChar {
-  size_t length = 1;     // bytes it takes
-  bool acts = false;     // BEL, BS, CR or LF: the console acts on it, shows nothing
-  char32_t shown = 0;    // what it shows otherwise
-  int columns = 0;       // screen columns it takes
+  size_t length = 1;   // bytes it takes
+  bool acts = false;   // BEL, BS, CR or LF: the console acts on it, shows nothing
+  char32_t shown = 0;  // what it shows otherwise
+  int columns = 0;     // screen columns it takes
 };
 
 // The character at the start of `s` (not empty). In a code page 437 text every
