@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the side-by-side scripts: the build's programs, a scratch folder,
 # the best time of an outside command and the median of one of our benchmarks.
 # Sourced with the script's name and the programs it needs:

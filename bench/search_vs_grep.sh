@@ -3,6 +3,7 @@
 # `LC_ALL=C grep -i` on the same text (process start included, best of
 # several runs). Prints our times (markup on and off) and the ratios.
 # Usage: bench/search_vs_grep.sh [build-dir]
+# shellcheck source=bench_lib.sh
 source "$(dirname "$0")/bench_lib.sh" search_vs_grep "${1:-build}" -- make_magazine reader_search_bench
 "$bin/make_magazine" "$work/article.txt" --search 50
 

@@ -3,6 +3,7 @@
 # load of a 600 KB article against `wc -l`, on the same generated files.
 # Prints each time (best of several runs) and the ratio ours / theirs.
 # Usage: bench/side_by_side.sh [build-dir]
+# shellcheck source=bench_lib.sh
 source "$(dirname "$0")/bench_lib.sh" side_by_side "${1:-build}" -- make_magazine reader_load_bench
 "$bin/make_magazine" "$work/EKLA.DAT" 5000 56 70 0.02 1
 "$bin/make_magazine" "$work/ARTICLE.DAT" --article 614400 3

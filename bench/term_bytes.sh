@@ -4,6 +4,7 @@
 # Down, one PgDn and one search hit. Prints the counts and KORVU's ratios.
 #   bench/term_bytes.sh [build/bin/korvu]
 cd "$(dirname "$0")/.."
+# shellcheck source=../tests/e2e/korvu_lib.sh
 source tests/e2e/korvu_lib.sh "${1:-build/bin/korvu}" "$PWD"
 command -v less >/dev/null || { echo "SKIP: less is not installed"; exit $SKIP; }
 

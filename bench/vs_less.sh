@@ -11,6 +11,7 @@
 # are counted in tmux, fewest of three Downs. Prints each figure and the
 # ratio KORVU / less; the goals are printed, never enforced.
 # Usage: bench/vs_less.sh [build-dir] [runs]
+# shellcheck source=bench_lib.sh
 source "$(dirname "$0")/bench_lib.sh" vs_less "${1:-build}" -- korvu first_screen make_magazine
 runs=${2:-30}
 bin=$(cd "$bin" && pwd)
@@ -35,11 +36,11 @@ screen_ms() {  # folder, text, program...
 # and the middle of the rounds' medians. Prints "korvu: best median cpu" and
 # "less: best median cpu" as two lines.
 side_by_side() {  # folder
-  local dir=$1 round k l
+  local dir=$1 k l
   local -a kb=() km=() kc=() lb=() lm=() lc=()
   local all=$runs
   runs=$(((all + 2) / 3))
-  for round in 1 2 3; do
+  for _ in 1 2 3; do
     read -r -a k <<<"$(screen_ms "$dir" "$korvu_end" ./korvu)"
     read -r -a l <<<"$(screen_ms "$dir" "$less_end" less -f EKLA.DAT)"
     kb+=("${k[0]}") km+=("${k[1]}") kc+=("${k[2]}")
@@ -59,6 +60,7 @@ screen_ms "$work/sample" "$korvu_end" ./korvu >/dev/null
 
 # The bytes per Down, in tmux; korvu_lib.sh's pane runs the chosen terminal type.
 SKESP_DIR=$work
+# shellcheck source=../tests/e2e/korvu_lib.sh
 source tests/e2e/korvu_lib.sh "$bin/korvu" "$PWD"
 trap 'cleanup; rm -rf "$work"' EXIT  # korvu_lib.sh's own trap and ours
 PANE_TERM=xterm-256color

@@ -27,6 +27,10 @@ if [ "${1:-all}" != reader ]; then
   command -v man >/dev/null || need+=(man-db)
   # The HTML edition's browser test and scripts/html_screenshot.sh.
   command -v chromium >/dev/null || need+=(chromium)
+  # The checks that keep the code tidy: clang-format 14 is Debian 12's, the one
+  # the project's files are formatted with.
+  command -v clang-format-14 >/dev/null || need+=(clang-format-14)
+  command -v shellcheck >/dev/null || need+=(shellcheck)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing ${need[*]}…"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, as CI does: the release build and its
-# tests, the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the fuzz targets for a short while. Each stage has a heading; a test
-# that was skipped says why.
+# Builds everything and runs every test, as CI does: the format and shellcheck
+# checks, the release build and its tests, the same tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a
+# short while. Each stage has a heading; a test that was skipped says why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -19,6 +19,10 @@ skipped() {
 
 heading "Tools"
 bash scripts/deps.sh
+
+heading "Format and shell scripts"
+bash scripts/format.sh --check
+bash scripts/shellcheck.sh
 
 heading "Build (release)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON -DKV_BENCH=ON >/dev/null

@@ -29,7 +29,7 @@ mkdir -p elsewhere
 expect_eq "viewer status" "$?" 0
 printf 'first\r\nsecond\r\n' >want.bin
 expect_file "viewer from another folder" out.bin want.bin
-ls elsewhere | grep -q . && fail "the viewer wrote into the current folder"
+[ -n "$(ls -A elsewhere)" ] && fail "the viewer wrote into the current folder"
 # A folder with a README!.EXE of its own: the one started is paged, not that one.
 mkdir -p beside
 printf 'other text\r\n' >beside/other.txt
@@ -116,7 +116,7 @@ fail_case() {  # what, status, location, command...
   printf '%s%sRuntime error %s at %s\r\n' "$BANNER" "$WORKING" "$status" "$where" >"$WORK/want.bin"
   expect_file "$what report" "$WORK/out.bin" "$WORK/want.bin"
   expect_file "$what keeps README!.EXE" 'README!.EXE' earlier.exe
-  ls | grep -q 'README!\.\$' && fail "$what left a spare file"
+  has_spare . && fail "$what left a spare file"
 }
 fail_case "missing text" 2 "open text" "$VELLUMX" nothere.txt
 fail_case "bad path" 3 "open text" "$VELLUMX" nodir/notes.txt
@@ -163,7 +163,7 @@ for round in 1 2 3; do
   (cd both && "$VELLUMX" ../big1.txt >/dev/null & cd both && "$VELLUMX" ../big2.txt >/dev/null & wait)
   cmp -s 'both/README!.EXE' want1.exe || cmp -s 'both/README!.EXE' want2.exe ||
     fail "concurrent round $round: README!.EXE is neither text whole"
-  ls both | grep -q 'README!\.\$' && fail "concurrent round $round: a spare file is left"
+  has_spare both && fail "concurrent round $round: a spare file is left"
 done
 
 # A signal that ends a conversion removes its spare; the earlier README!.EXE stays.
@@ -173,13 +173,13 @@ mkfifo sig/fifo
 for sig in TERM HUP QUIT; do
   (cd sig && exec setsid "$VELLUMX" fifo >/dev/null 2>&1) &
   pid=$!
-  for i in $(seq 100); do ls sig | grep -q 'README!\.\$' && break; sleep 0.1; done
-  ls sig | grep -q 'README!\.\$' || fail "SIG$sig: no spare while waiting for the FIFO"
+  for _ in $(seq 100); do has_spare sig && break; sleep 0.1; done
+  has_spare sig || fail "SIG$sig: no spare while waiting for the FIFO"
   kill -s "$sig" "$pid"
   wait "$pid" 2>/dev/null
   status=$?
   [ "$status" -gt 128 ] || fail "SIG$sig: status $status, not ended by the signal"
-  ls sig | grep -q 'README!\.\$' && fail "SIG$sig: the spare was left"
+  has_spare sig && fail "SIG$sig: the spare was left"
   expect_file "SIG$sig keeps README!.EXE" 'sig/README!.EXE' earlier.exe
 done
 
@@ -188,7 +188,7 @@ done
 "$VELLUMX" t30 >/dev/null
 setsid ./'README!.EXE' </dev/zero >out.bin 2>&1 &
 pid=$!
-for i in $(seq 100); do grep -q 'line 23' out.bin && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q 'line 23' out.bin && break; sleep 0.1; done
 grep -q 'line 23' out.bin || fail "NUL input: the first page never came"
 cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 before=$(cpu)

@@ -121,12 +121,12 @@ mkdir -p vfifo && mkfifo vfifo/fifo
 tmux_stop
 tmux_start "$WORK/vfifo" "$(report_after "'$VELLUMX' fifo")"
 tmux_wait_for "bitte warten"
-for i in $(seq 100); do ls vfifo | grep -q 'README!\.\$' && break; sleep 0.1; done
-ls vfifo | grep -q 'README!\.\$' || fail "FIFO: no spare while waiting"
+for _ in $(seq 100); do has_spare vfifo && break; sleep 0.1; done
+has_spare vfifo || fail "FIFO: no spare while waiting"
 tmux_keys C-c
 expect_end "FIFO wait" 255
 tmux_screen | grep -q 'warten\.\.\.^C$' || fail "FIFO wait: no ^C shown"
-ls vfifo | grep -q 'README!\.\$' && fail "FIFO wait: the spare was left"
+has_spare vfifo && fail "FIFO wait: the spare was left"
 [ -e 'vfifo/README!.EXE' ] && fail "FIFO wait: README!.EXE was made"
 
 finish

@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shared by the converter's end-to-end tests: a scratch folder, checks that
 # count failures, and a tmux terminal of 80x25 for the key tests.
 set -u
+# shellcheck disable=SC2034 # used by the tests that source this file
 VELLUMX="${KV_BIN_DIR:?}/vellumx"
 WORK=$(mktemp -d)
 SOCK="vlx$$"
@@ -58,8 +60,8 @@ tmux_stop() { tmux -L "$SOCK" kill-server 2>/dev/null || true; }
 
 # Waits (up to 10 s) until the screen holds the pattern.
 tmux_wait_for() {  # grep pattern
-  local i
-  for i in $(seq 100); do
+  local _
+  for _ in $(seq 100); do
     tmux_screen | grep -q -- "$1" && return 0
     sleep 0.1
   done
@@ -71,9 +73,9 @@ tmux_wait_for() {  # grep pattern
 # Waits (up to 10 s) until the program in the pane sits in a wait: it has
 # slept at three looks in a row, so it has taken all it was given so far.
 tmux_wait_idle() {
-  local shell pid i calm=0
+  local shell pid calm=0
   shell=$(tmux -L "$SOCK" display -p -t t '#{pane_pid}')
-  for i in $(seq 100); do
+  for _ in $(seq 100); do
     pid=$(awk -v p="$shell" '$4 == p { print $1; exit }' /proc/[0-9]*/stat 2>/dev/null)
     if [ -n "$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = S ]; then
       calm=$((calm + 1))
@@ -91,4 +93,9 @@ tmux_wait_idle() {
 # the terminal's line mode and echo came back.
 report_after() {  # program
   echo "$1; echo \"status=\$?\"; echo \"modes=\$(stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo)' | tr '\n' ' ')\"; sleep 600"
+}
+
+# True when FOLDER holds a conversion's spare file (README!.$ followed by more).
+has_spare() {
+  compgen -G "$1/README!.\$*" >/dev/null
 }

@@ -131,7 +131,7 @@ case "$mode" in
     done
     [ "$(od -An -tu1 -j8 -N1 "$WORK/keep/hist.key" | tr -d ' ')" = 2 ] || fail "not both lines kept"
     [ "$(stat -c %a "$WORK/keep/hist.key")" = 600 ] || fail "the mode 600 was not kept"
-    [ -z "$(ls "$WORK/keep" "$WORK" | grep -F '$')" ] || fail "a spare file was left"
+    ! compgen -G "$WORK/keep/*\$*" >/dev/null && ! compgen -G "$WORK/*\$*" >/dev/null || fail "a spare file was left"
     ;;
   *) fail "unknown mode $mode" ;;
 esac

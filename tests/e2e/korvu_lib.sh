@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the end-to-end tests: KORVU runs inside a private tmux server at
 # 80x25; the tests type keys, send mouse reports and read the pane.
 # Sourced by each test with KORVU (the built program) and SRC (the source tree).
@@ -5,7 +6,6 @@ set -euo pipefail
 
 KORVU=${1:?path of the korvu program}
 SRC=${2:?source folder}
-SKIP=77
 
 [ -x "$KORVU" ] || { echo "FAIL: $KORVU is not built"; exit 1; }
 # scripts/deps.sh installs tmux; without it these tests would prove nothing.

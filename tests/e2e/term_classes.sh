@@ -148,7 +148,6 @@ wait_for 'E K L A   # 9' || fail "the index is not shown"
 snapshot "How to read this magazine" "Markup showcase" "keys and mouse" "Credits"
 first=$(place_of "How to read this magazine")
 second=$(place_of "Markup showcase")
-read -r frow _ <<<"$first"
 text=$(place_of "keys and mouse")
 expect_differ "a link of the index and the text beside it" "$first" "$text"
 expect_differ "the status line and the article" "1 3" "$text"

@@ -43,7 +43,8 @@ for ((i = 0; i < 100; i++)); do
 done
 [ -s "$WORK/display" ] ||
   skip "the virtual X display did not start: $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+DISPLAY=":$(head -n 1 "$WORK/display")"
+export DISPLAY
 
 cp "$KORVU" "$WORK/korvu"
 cp "$SRC/data/EKLA.DAT" "$WORK/EKLA.DAT"
