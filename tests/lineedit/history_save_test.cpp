@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/lineedit/history_run.h"
+#include "tests/support/as_user.h"
 #include "toolkit/lineedit/history_file.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using namespace edit_rig;
 using history_run::FileOf;
 using history_run::Run;
+using sim::AsUser;
 namespace fs = std::filesystem;
 
 const std::string kOld = FileOf({{"OLD", 1}});
@@ -47,24 +49,6 @@ int Spares(const std::string& dir) {
     n += e.path().filename().string().find('$') != std::string::npos;
   return n;
 }
-
-// The body runs as a user without root's rights (as the test's own user when
-// that is not root), so that the modes of files and folders hold for it.
-class AsUser {
- public:
-  AsUser() : root_(::geteuid() == 0) {
-    if (root_) dropped_ = ::seteuid(65534) == 0;
-  }
-  ~AsUser() {
-    if (root_ && dropped_) {
-      EXPECT_EQ(::seteuid(0), 0);
-    }
-  }
-  bool ok() const { return !root_ || dropped_; }
-
- private:
-  bool root_, dropped_ = false;
-};
 
 TEST(HistorySave, WhatIsNoRegularFileIsAnEmptyHistoryAndStaysAsItWas) {
   struct Case {

@@ -1,8 +1,11 @@
 #include "toolkit/lineedit/history_file.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "toolkit/file_tests.h"
+#include "toolkit/kept_file.h"
 #include "toolkit/lineedit/history_image.h"
 #include "toolkit/output.h"
 
@@ -30,24 +33,6 @@ std::string PathFromEnvironment(Toolkit& t) {
   return {};
 }
 
-// Reads exactly one image: a shorter or longer file, or any failing step, is no image.
-bool ReadImage(Toolkit& t, const std::string& path, HistoryImageBytes& image) {
-  pc::Pc& pc = t.pc;
-  uint16_t h = 0;
-  // Only a regular file is read: a FIFO or a device would wait, or never end.
-  if (pc.Open(path, pc::kReadOnly, h, true) != 0) {
-    pc.ioResult = 0;
-    return false;
-  }
-  uint32_t got = 0, more = 0;
-  uint8_t extra = 0;
-  bool ok = pc.Read(h, image.data(), kHistoryImageSize, got) == 0 && got == kHistoryImageSize &&
-            pc.Read(h, &extra, 1, more) == 0 && more == 0;
-  ok = pc.Close(h) == 0 && ok;
-  pc.ioResult = 0;
-  return ok;
-}
-
 }  // namespace
 
 void HistoryLoad(Toolkit& t) {
@@ -61,8 +46,13 @@ void HistoryLoad(Toolkit& t) {
   std::string full;
   int err = 0;
   if (t.pc.ResolvePath(path, full, err, true)) path = full;
-  HistoryImageBytes image;
-  if (ReadImage(t, path, image) && HistoryImageValid(image)) h.Image = image;
+  // Exactly one image: a shorter or longer file, or any failing step, is none.
+  std::vector<uint8_t> bytes;
+  if (ReadKeptFile(t.pc, path, kHistoryImageSize, bytes) && bytes.size() == kHistoryImageSize) {
+    HistoryImageBytes image;
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    if (HistoryImageValid(image)) h.Image = image;
+  }
   h.RecallIndex = static_cast<uint16_t>(HistoryCount(t) + 1);
   h.Path = path;
 }
@@ -74,16 +64,7 @@ void HistoryLoad(Toolkit& t) {
 void HistorySave(Toolkit& t) {
   HistoryState& h = t.History;
   if (!h.Modified || !t.settings.HistoryEnabled || h.Path.empty()) return;
-  pc::Pc& pc = t.pc;
-  uint16_t handle = 0;
-  const bool created = pc.CreateReplacement(h.Path, handle) == 0;
-  pc.ioResult = 0;
-  if (!created) return;
-  uint32_t put = 0;
-  const bool ok =
-      pc.Write(handle, h.Image.data(), kHistoryImageSize, put) == 0 && put == kHistoryImageSize;
-  pc.CloseReplacement(handle, ok);
-  pc.ioResult = 0;
+  WriteKeptFile(t.pc, h.Path, h.Image.data(), h.Image.size());
 }
 
 }  // namespace tk
