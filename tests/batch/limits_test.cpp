@@ -1,6 +1,7 @@
 // The options at the edges of the host: output that cannot be written,
 // memory that runs out, pages and folders the file system decides about.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -8,8 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
@@ -44,7 +43,8 @@ Ended InChild(const std::function<int(int errFd)>& body) {
   close(fds[1]);
   Ended e;
   char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) e.err.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    e.err.append(buf, static_cast<size_t>(n));
   close(fds[0]);
   int ws = 0;
   waitpid(pid, &ws, 0);
@@ -82,7 +82,8 @@ TEST(BatchLimits, AWriteErrorOnStandardOutputEndsWithStatus2) {
   };
   const std::vector<std::vector<std::string>> runs = {
       {"--list", "MAG.DAT"}, {"--dump", "index", "MAG.DAT"}, {"--check", "MAG.DAT"}};
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
   for (const Case& c : cases) {
@@ -230,8 +231,8 @@ TEST(BatchLimits, AFolderWithoutWritePermission) {
   });
   if (e.status == 9) GTEST_SKIP() << "no ordinary user to become";
   EXPECT_EQ(e.status, 2);
-  EXPECT_EQ(e.err, "korvu: " + rig.Path("locked/out") +
-                       ": cannot make this folder: Permission denied\n");
+  EXPECT_EQ(e.err,
+            "korvu: " + rig.Path("locked/out") + ": cannot make this folder: Permission denied\n");
 }
 
 TEST(BatchLimits, AFolderOnAReadOnlyFileSystem) {

@@ -54,10 +54,16 @@ TEST(BatchText, EveryByteFromTheHostOrTheMagazine) {
   };
   const std::vector<Case> cases = {
       {"caf\xC3\xA9 \xE2\x95\x94", "caf\xC3\xA9 \xE2\x95\x94"},  // valid UTF-8 stays
-      {"e\x9B" "2J.dat", "e\\x9B2J.dat"},                       // a lone byte 0x9B
-      {"x\xC2\x9B" "2J", "x\\x9B2J"},                            // the C1 control CSI
-      {"\xC2\x9D" "0;T\xC2\x9C", "\\x9D0;T\\x9C"},               // OSC ... ST
-      {"\xC2\xA0", "\xC2\xA0"},                                  // the first after C1
+      {"e\x9B"
+       "2J.dat",
+       "e\\x9B2J.dat"},  // a lone byte 0x9B
+      {"x\xC2\x9B"
+       "2J",
+       "x\\x9B2J"},  // the C1 control CSI
+      {"\xC2\x9D"
+       "0;T\xC2\x9C",
+       "\\x9D0;T\\x9C"},         // OSC ... ST
+      {"\xC2\xA0", "\xC2\xA0"},  // the first after C1
       {"e\x1B]0;T\x07.dat", "e\\x1B]0;T\\x07.dat"},
       {"tab\tline\nend\r", "tab\\x09line\\x0Aend\\x0D"},
       {"del\x7F", "del\\x7F"},
@@ -77,12 +83,17 @@ TEST(BatchText, NoControlFromFileOrNameReachesTheOutput) {
   std::string all;
   for (int b = 1; b < 256; ++b)
     if (b != '\r' && b != '\n' && b != 0x1A && b != 0xFE) all += static_cast<char>(b);
-  const std::string data =
-      Article("index", {all, Link("x\x1b[2J\x9b", "go"), "caf\xC3\xA9 \xC2\x9B" "2J \xC2\x9D" "0;T"}) +
-      Article("x\x1b[2J\x9b", {all.substr(100), Link("gone\x07", "bell")}) +
-      Article("x\x1b[2J\x9b", {"again"});
-  const std::vector<std::string> names = {"e\x1b]0;T\x07.dat", "m\x9b" "2J.dat",
-                                          "c\xC2\x9B" "1.dat"};
+  const std::string data = Article("index", {all, Link("x\x1b[2J\x9b", "go"),
+                                             "caf\xC3\xA9 \xC2\x9B"
+                                             "2J \xC2\x9D"
+                                             "0;T"}) +
+                           Article("x\x1b[2J\x9b", {all.substr(100), Link("gone\x07", "bell")}) +
+                           Article("x\x1b[2J\x9b", {"again"});
+  const std::vector<std::string> names = {"e\x1b]0;T\x07.dat",
+                                          "m\x9b"
+                                          "2J.dat",
+                                          "c\xC2\x9B"
+                                          "1.dat"};
   for (const std::string& name : names) {
     BatchRig rig;
     rig.WriteFile(name, data);
@@ -107,14 +118,15 @@ TEST(BatchText, NoControlFromFileOrNameReachesTheOutput) {
 
 TEST(BatchText, TheNamesAndCharactersOfTheFindingsEscaped) {
   BatchRig rig;
-  rig.WriteFile("c1.dat", "\xFEindex\xFE\r\nx \xC2\x9B" "2J\r\n");
+  rig.WriteFile("c1.dat",
+                "\xFEindex\xFE\r\nx \xC2\x9B"
+                "2J\r\n");
   Outcome o = rig.Run({"--check", "c1.dat"});
   EXPECT_NE(o.out.find("\"\xE2\x94\xAC\xC2\xA2\" where \"\\x9B\" was meant"), std::string::npos)
       << o.out;
   rig.WriteFile("e\x1b]0;T\x07.dat", "\xFEindex\xFE\r\nend\xF8\r\n");
   o = rig.Run({"--check", "e\x1b]0;T\x07.dat"});
-  EXPECT_EQ(o.out.rfind("e\\x1B]0;T\\x07.dat:2: article index: warning: a lone markup byte", 0),
-            0u)
+  EXPECT_EQ(o.out.rfind("e\\x1B]0;T\\x07.dat:2: article index: warning: a lone markup byte", 0), 0u)
       << o.out;
   o = rig.Run({"--list", "x\x1b[2J"});
   EXPECT_EQ(o.err, "korvu: x\\x1B[2J: no such file\n");
