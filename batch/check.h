@@ -16,19 +16,6 @@ struct Finding {
   std::string message;  // UTF-8
 };
 
-// Line numbers of a data file's bytes: a line ends at CR LF, at a CR or at
-// an LF, as editors and grep-style tools count them.
-class LineIndex {
- public:
-  explicit LineIndex(std::string_view bytes);
-  size_t LineAt(size_t offset) const;
-  // Offsets just past each line end in [from, to), then to.
-  std::vector<size_t> CutsIn(size_t from, size_t to) const;
-
- private:
-  std::vector<size_t> starts_;  // offset of each line's first byte
-};
-
 // One crosslink code as the markup interpreter reads it.
 struct MarkupEvent {
   enum Kind { kLinkStart, kLinkEnd, kStrayEnd, kLoneMarker, kAscNumber } kind;

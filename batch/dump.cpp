@@ -29,7 +29,8 @@ std::string Sgr(uint8_t attr, bool blinkShown) {
 }  // namespace
 
 int ListArticles(Magazine& m, Sink& out) {
-  for (const korvu::ArticleEntry* e : m.Articles()) out << GlyphsUtf8(e->NameView()) << '\n';
+  for (const korvu::ArticleEntry* e : m.Articles())
+    out << Printable(e->NameView(), TextFrom::kMagazine) << '\n';
   out.Flush();
   return 0;
 }
@@ -45,7 +46,8 @@ const korvu::ArticleEntry* FindNamed(const Magazine& m, const std::string& name)
 int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out, Sink& err) {
   const korvu::ArticleEntry* e = FindNamed(m, name);
   if (!e) {
-    err << "korvu: " << m.ShownName() << ": no article named '" << name << "'\n";
+    err << "korvu: " << m.ShownName() << ": no article named '" << Printable(name, TextFrom::kHost)
+        << "'\n";
     return 1;
   }
   std::string bytes, error;
@@ -54,20 +56,21 @@ int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out, Si
     return 2;
   }
   if (!m.Load(*e, bytes))
-    err << "korvu: " << m.ShownName() << ": article '" << GlyphsUtf8(e->NameView()) << "': only "
-        << m.LineCount() << " lines fit in the reader's line store\n";
+    err << "korvu: " << m.ShownName() << ": article '"
+        << Printable(e->NameView(), TextFrom::kMagazine) << "': only " << m.LineCount()
+        << " lines fit in the reader's line store\n";
   const bool blink = m.BlinkShown();
   for (int32_t n = 1; n <= m.LineCount(); ++n) {
     const ShownLine line = m.Show(n);
     if (!colour) {
-      out << GlyphsUtf8(line.chars) << '\n';
+      out << Printable(line.chars, TextFrom::kMagazine) << '\n';
       continue;
     }
     std::string text;
     for (size_t i = 0; i < line.chars.size(); ++i) {
       const auto attr = static_cast<uint8_t>(line.attrs[i]);
       if (i == 0 || attr != static_cast<uint8_t>(line.attrs[i - 1])) text += Sgr(attr, blink);
-      text += GlyphsUtf8(line.chars.substr(i, 1));
+      text += Printable(line.chars.substr(i, 1), TextFrom::kMagazine);
     }
     if (!line.chars.empty()) text += "\x1b[0m";
     out << text << '\n';

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "batch/batch.h"
 #include "batch/html_names.h"
@@ -31,8 +31,8 @@ std::string Style() {
       "header{box-sizing:content-box;width:80ch;background:#00aaaa;color:#000000;padding:0 1ch;"
       "margin:0 0 0 0;white-space:pre;overflow:hidden}\n"
       "header a{color:#000000;font-weight:bold}\n"
-      ".screen{box-sizing:content-box;width:80ch;padding:0 1ch;margin:0;background:#000000;"
-      "line-height:1.15;overflow-x:auto;white-space:pre}\n"
+      ".screen{box-sizing:content-box;width:80ch;padding:0 1ch 0.25em;margin:0;background:#000000;"
+      "line-height:1;overflow-x:auto;overflow-y:hidden;white-space:pre}\n"
       ".screen a{text-decoration:none;color:inherit}\n"
       ".screen a:hover,.screen a:focus{text-decoration:underline;outline:none}\n"
       ".missing{text-decoration:underline dotted #ff5555;cursor:not-allowed}\n"
@@ -60,8 +60,10 @@ struct Edition {
   Magazine& m;
   std::map<std::string, std::string> pages;
   std::string dir;    // for the file system
-  std::string shown;  // for messages, as the user named it
+  std::string shown;  // for messages, as the user named it, printable
   std::string css;
+  std::string_view bytes;  // the data file
+  mode_t mode = 0644;      // of a new page: what the umask lets through
 };
 
 // One shown line: runs of one attribute, inside the link that selecting
@@ -86,8 +88,9 @@ std::string LineHtml(const Edition& ed, const ShownLine& line, bool blink) {
       int stop = c;
       while (stop + 1 <= end && line.attrs[static_cast<size_t>(stop)] == attr) ++stop;
       inner += "<span class=\"" + Classes(static_cast<uint8_t>(attr), blink) + "\">" +
-               HtmlEscape(GlyphsUtf8(line.chars.substr(static_cast<size_t>(c) - 1,
-                                                       static_cast<size_t>(stop - c + 1)))) +
+               HtmlEscape(Printable(
+                   line.chars.substr(static_cast<size_t>(c) - 1, static_cast<size_t>(stop - c + 1)),
+                   TextFrom::kMagazine)) +
                "</span>";
       c = stop + 1;
     }
@@ -100,9 +103,10 @@ std::string LineHtml(const Edition& ed, const ShownLine& line, bool blink) {
         out += "<a href=\"" + HtmlEscape(ed.pages.at(std::string(e->NameView()))) + "\">" + inner +
                "</a>";
       } else {
-        out += "<span class=\"missing\" title=\"" +
-               HtmlEscape("no article is named \"" + GlyphsUtf8(target) + "\"") + "\">" + inner +
-               "</span>";
+        out +=
+            "<span class=\"missing\" title=\"" +
+            HtmlEscape("no article is named \"" + Printable(target, TextFrom::kMagazine) + "\"") +
+            "\">" + inner + "</span>";
       }
     }
     col = end + 1;
@@ -111,7 +115,7 @@ std::string LineHtml(const Edition& ed, const ShownLine& line, bool blink) {
 }
 
 std::string Page(const Edition& ed, std::string_view title, const std::string& body) {
-  const std::string name = HtmlEscape(GlyphsUtf8(title));
+  const std::string name = HtmlEscape(Printable(title, TextFrom::kMagazine));
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
          name + " - " + std::string(kMagazine) + "</title>\n<style>\n" + ed.css +
@@ -122,9 +126,13 @@ std::string Page(const Edition& ed, std::string_view title, const std::string& b
 
 // Writes a page into the edition's folder under its own name: a fresh file
 // made there, then renamed over the name, so that a link found in its place
-// is replaced and not followed.
+// is replaced and not followed. A page it replaces keeps its mode.
 bool WritePage(const Edition& ed, const std::string& file, const std::string& text,
                std::string& error) {
+  const std::string path = ed.dir + "/" + file;
+  struct stat old;
+  const mode_t mode =
+      lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : ed.mode;
   std::string tmp = ed.dir + "/.korvu-page.XXXXXX";
   const int fd = mkstemp(tmp.data());
   if (fd < 0) {
@@ -139,9 +147,9 @@ bool WritePage(const Edition& ed, const std::string& file, const std::string& te
     done += static_cast<size_t>(n);
   }
   const int saved = errno;
-  const bool ok = done == text.size() && fchmod(fd, 0644) == 0;
+  const bool ok = done == text.size() && fchmod(fd, mode) == 0;
   close(fd);
-  if (!ok || rename(tmp.c_str(), (ed.dir + "/" + file).c_str()) != 0) {
+  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
     error = ed.shown + "/" + file + ": " + std::strerror(ok ? errno : saved);
     unlink(tmp.c_str());
     return false;
@@ -149,10 +157,11 @@ bool WritePage(const Edition& ed, const std::string& file, const std::string& te
   return true;
 }
 
-std::string ArticleBody(Edition& ed, const korvu::ArticleEntry& e, std::string& error) {
-  std::string bytes;
-  if (!ed.m.ReadArticle(e, bytes, error)) return {};
-  ed.m.Load(e, bytes);
+std::string ArticleBody(Edition& ed, const korvu::ArticleEntry& e) {
+  // A file cut short since the scan gives what is still there, as the
+  // reader's load does.
+  const size_t from = std::min<size_t>(e.Start, ed.bytes.size());
+  ed.m.Load(e, ed.bytes.substr(from, std::min<size_t>(e.Length, ed.bytes.size() - from)));
   const bool blink = ed.m.BlinkShown();
   std::string body;
   for (int32_t n = 1; n <= ed.m.LineCount(); ++n) body += LineHtml(ed, ed.m.Show(n), blink) + "\n";
@@ -166,27 +175,51 @@ std::string Contents(const Edition& ed) {
   for (const korvu::ArticleEntry* e : ed.m.Articles()) {
     if (ed.m.Find(e->NameView()) != e) continue;
     body += "  <a class=\"f11 b0\" href=\"" + HtmlEscape(ed.pages.at(std::string(e->NameView()))) +
-            "\">" + HtmlEscape(GlyphsUtf8(e->NameView())) + "</a>\n";
+            "\">" + HtmlEscape(Printable(e->NameView(), TextFrom::kMagazine)) + "</a>\n";
   }
   return body;
+}
+
+// Makes the folder and those it lies in: 0, or the error number of the step
+// that failed.
+int MakeFolder(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  const size_t cut = dir.find_last_of('/');
+  if (cut != std::string::npos && cut > 0)
+    if (const int e = MakeFolder(dir.substr(0, cut))) return e;
+  if (mkdir(dir.c_str(), 0777) == 0) return 0;
+  const int e = errno;
+  return e == EEXIST && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : e;
 }
 
 }  // namespace
 
 int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd, Sink& err) {
   const std::string shown = outDir.empty() ? "." : outDir;
-  Edition ed{m, {}, shown[0] == '/' || cwd.empty() ? shown : cwd + "/" + shown, shown, Style()};
-  std::error_code ec;
-  std::filesystem::create_directories(ed.dir, ec);
-  if (!std::filesystem::is_directory(ed.dir, ec)) {
-    err << "korvu: " << ed.shown << ": cannot make this folder"
-        << (ec ? ": " + ec.message() : std::string()) << '\n';
+  Edition ed{m,
+             {},
+             shown[0] == '/' || cwd.empty() ? shown : cwd + "/" + shown,
+             Printable(shown, TextFrom::kHost),
+             Style()};
+  const mode_t mask = umask(0);
+  umask(mask);
+  ed.mode = 0666 & ~mask;
+  if (const int e = MakeFolder(ed.dir)) {
+    err << "korvu: " << ed.shown << ": cannot make this folder: "
+        << (e == ENOTDIR ? std::string("not a folder") : std::strerror(e)) << '\n';
+    return 2;
+  }
+  std::string error;
+  if (!m.ViewFile(ed.bytes, error)) {
+    err << "korvu: " << error << '\n';
     return 2;
   }
   std::vector<std::string_view> names;
   for (const korvu::ArticleEntry* e : m.Articles()) names.push_back(e->NameView());
   ed.pages = PageNames(names);
-  std::string error;
   if (!m.Find("index") && !WritePage(ed, "index.html", Page(ed, "index", Contents(ed)), error)) {
     err << "korvu: " << error << '\n';
     return 2;
@@ -194,9 +227,8 @@ int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd,
   for (const korvu::ArticleEntry* e : m.Articles()) {
     // A second article of a name is never shown: links reach the first.
     if (m.Find(e->NameView()) != e) continue;
-    const std::string body = ArticleBody(ed, *e, error);
-    if (!error.empty() || !WritePage(ed, ed.pages.at(std::string(e->NameView())),
-                                     Page(ed, e->NameView(), body), error)) {
+    if (!WritePage(ed, ed.pages.at(std::string(e->NameView())),
+                   Page(ed, e->NameView(), ArticleBody(ed, *e)), error)) {
       err << "korvu: " << error << '\n';
       return 2;
     }

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "batch/batch_host.h"
+#include "batch/text_out.h"
 #include "reader/index_cache.h"
 #include "reader/reader.h"
 #include "reader/video.h"
+#include "reader/view.h"
 
 namespace batch {
 
@@ -30,6 +32,25 @@ std::string DosErrorText(int code) {
   }
 }
 
+// The reader's words when its memory runs out.
+constexpr std::string_view kNoMemory = "Insufficient memory available";
+
+// Whether the reader's screen, which nobody sees here, shows that text: the
+// message with which it stopped.
+bool ScreenShows(korvu::Reader& r, std::string_view text) {
+  const uint8_t* screen = korvu::ScreenMemory(r);
+  std::string chars(pc::kRows * pc::kColumns, ' ');
+  for (size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<char>(screen[i * 2]);
+  return chars.find(text) != std::string::npos;
+}
+
+// FNV-1a.
+size_t NameHash(std::string_view name) {
+  uint64_t h = 14695981039346656037u;
+  for (unsigned char c : name) h = (h ^ c) * 1099511628211u;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
 }  // namespace
 
 Magazine::Magazine(const Setting& setting)
@@ -43,7 +64,9 @@ Magazine::Magazine(const Setting& setting)
   if (!setting.cwd.empty()) pc.SetCurrentDirectory(setting.cwd);
 }
 
-Magazine::~Magazine() = default;
+Magazine::~Magazine() {
+  if (viewOpen_) pc_->Close(viewHandle_);
+}
 
 const std::string& Magazine::DataFilePath() const {
   return r_->data.DataFilePath;
@@ -91,7 +114,8 @@ bool Magazine::Open(const std::string& named, std::string& error) {
   const size_t cut = own.find_last_of(":\\/");
   r.data.ProgramDirectory = cut == std::string::npos ? "" : own.substr(0, cut + 1);
   r.data.Directory = {};
-  shown_ = named.empty() ? r.data.ProgramDirectory + "EKLA.DAT" : named;
+  const std::string path = named.empty() ? r.data.ProgramDirectory + "EKLA.DAT" : named;
+  shown_ = Printable(path, TextFrom::kHost);
   try {
     r.data.FileBuffer = pc.heap.AllocArray<uint8_t>(korvu::kFileBufferSize);
     if (!r.data.FileBuffer) {
@@ -100,18 +124,21 @@ bool Magazine::Open(const std::string& named, std::string& error) {
     }
     const pc::Heap::Mark mark = pc.heap.TakeMark();
     if (korvu::ReadIndexFile(r)) {
-      if (named.empty()) shown_ = r.data.DataFilePath;
+      if (named.empty()) shown_ = Printable(r.data.DataFilePath, TextFrom::kHost);
     } else {
       pc.heap.Release(mark);
       r.data.Directory = {};
-      r.data.DataFilePath = shown_;
+      r.data.DataFilePath = path;
       if (!CheckFile(r.data.DataFilePath, error)) return false;
       korvu::ScanDataFile(r);
     }
   } catch (const pc::ProgramEnd&) {
-    error = Failure(r.LastErrorCode ? DosErrorText(r.LastErrorCode) : "cannot be read");
+    error = Failure(r.LastErrorCode             ? DosErrorText(r.LastErrorCode)
+                    : ScreenShows(r, kNoMemory) ? "out of memory"
+                                                : "cannot be read");
     return false;
   }
+  BuildIndex();
   korvu::SetBlinkMode(r, r.view.LinkHighlight ? 2 : 1);
   // The reader starts at "index": its line ends decide those of an article
   // whose own are evenly mixed.
@@ -131,14 +158,32 @@ bool Magazine::Open(const std::string& named, std::string& error) {
   return true;
 }
 
-std::vector<const korvu::ArticleEntry*> Magazine::Articles() const {
-  std::vector<const korvu::ArticleEntry*> all;
-  for (const korvu::ArticleEntry* e = r_->data.Directory.First; e; e = e->Next) all.push_back(e);
-  return all;
+void Magazine::BuildIndex() {
+  all_.clear();
+  for (const korvu::ArticleEntry* e = r_->data.Directory.First; e; e = e->Next) all_.push_back(e);
+  size_t slots = 16;
+  while (slots < all_.size() * 2) slots *= 2;
+  byName_.assign(slots, 0);
+  for (size_t i = 0; i < all_.size(); ++i) {
+    size_t at = NameHash(all_[i]->NameView()) & (slots - 1);
+    // The reader's lookup takes the first article of a name: later ones stay out.
+    while (byName_[at] != 0 && all_[byName_[at] - 1]->NameView() != all_[i]->NameView())
+      at = (at + 1) & (slots - 1);
+    if (byName_[at] == 0) byName_[at] = static_cast<uint32_t>(i + 1);
+  }
+}
+
+size_t Magazine::FindOrdinal(std::string_view name) const {
+  if (byName_.empty()) return kNone;
+  const size_t mask = byName_.size() - 1;
+  for (size_t at = NameHash(name) & mask; byName_[at] != 0; at = (at + 1) & mask)
+    if (all_[byName_[at] - 1]->NameView() == name) return byName_[at] - 1;
+  return kNone;
 }
 
 const korvu::ArticleEntry* Magazine::Find(std::string_view name) const {
-  return korvu::FindArticle(*r_, name);
+  const size_t i = FindOrdinal(name);
+  return i == kNone ? nullptr : all_[i];
 }
 
 bool Magazine::OpenData(uint16_t& h, std::string& error) {
@@ -148,27 +193,38 @@ bool Magazine::OpenData(uint16_t& h, std::string& error) {
   return code == 0;
 }
 
-bool Magazine::ReadFile(std::string& bytes, std::string& error) {
+bool Magazine::ViewFile(std::string_view& bytes, std::string& error) {
   pc::Pc& pc = *pc_;
-  uint16_t h = 0;
-  if (!OpenData(h, error)) return false;
-  bytes.clear();
+  if (!viewOpen_) {
+    if (!OpenData(viewHandle_, error)) return false;
+    viewOpen_ = true;
+  }
+  uint32_t size = 0, at = 0, got = 0;
+  const uint8_t* data = nullptr;
+  int err = pc.FileSize(viewHandle_, size);
+  if (err == 0) err = pc.Seek(viewHandle_, 0, pc::SeekFrom::kStart, at);
+  if (err == 0) err = pc.ReadView(viewHandle_, size, data, got);
+  pc.IoResult();
+  if (err != 0) {
+    error = Failure(DosErrorText(err));
+    return false;
+  }
+  bytes = std::string_view(reinterpret_cast<const char*>(data), got);
+  if (got == size) return true;
+  // Not lent whole (not a mapped file): read to the end into a copy.
+  viewCopy_.assign(bytes);
   std::string chunk(korvu::kFileBufferSize, '\0');
   for (;;) {
-    uint32_t got = 0;
-    const int err = pc.Read(h, chunk.data(), korvu::kFileBufferSize, got);
+    err = pc.Read(viewHandle_, chunk.data(), korvu::kFileBufferSize, got);
     pc.IoResult();
     if (err != 0) {
-      pc.Close(h);
-      pc.IoResult();
       error = Failure(DosErrorText(err));
       return false;
     }
     if (got == 0) break;
-    bytes.append(chunk, 0, got);
+    viewCopy_.append(chunk, 0, got);
   }
-  pc.Close(h);
-  pc.IoResult();
+  bytes = viewCopy_;
   return true;
 }
 
@@ -196,8 +252,7 @@ bool Magazine::ReadArticle(const korvu::ArticleEntry& entry, std::string& bytes,
 }
 
 bool Magazine::Load(const korvu::ArticleEntry& entry, std::string_view bytes,
-                    const std::vector<size_t>* cuts, std::vector<size_t>* startedIn,
-                    size_t* stopAt) {
+                    std::vector<uint32_t>* dataLines, size_t* stopAt) {
   korvu::Reader& r = *r_;
   pc::Pc& pc = *pc_;
   korvu::ClearRowLinks(r);
@@ -228,7 +283,6 @@ bool Magazine::Load(const korvu::ArticleEntry& entry, std::string_view bytes,
   const bool pairsWin = (pairs > loneCr && pairs > loneLf) || pairs > 5;
   detected_ = pairs + loneCr + loneLf == 0 || pairsWin || loneCr != loneLf;
   korvu::LineStore& s = r.lines;
-  size_t done = 0;
   auto feed = [&](size_t from, size_t to) {
     // Near the store's limits the bytes go in one by one, so that the first
     // one dropped is known.
@@ -244,21 +298,27 @@ bool Magazine::Load(const korvu::ArticleEntry& entry, std::string_view bytes,
       from += step;
     }
   };
-  if (cuts) {
-    for (size_t i = 0; i < cuts->size() && s.MemoryAvailable; ++i) {
-      const size_t to = std::min((*cuts)[i], bytes.size());
-      feed(done, to);
-      done = to;
-      const int32_t begun = s.LineCount + (s.LineChars > 0 || s.PendingCr ? 1 : 0);
-      if (startedIn && static_cast<size_t>(begun) > startedIn->size())
-        startedIn->resize(static_cast<size_t>(begun), i);
+  if (dataLines) {
+    dataLines->clear();
+    uint32_t line = 0;
+    for (size_t from = 0; from < bytes.size() && s.MemoryAvailable; ++line) {
+      size_t to = bytes.find_first_of("\r\n", from);
+      if (to == std::string_view::npos)
+        to = bytes.size();
+      else
+        to += bytes[to] == '\r' && to + 1 < bytes.size() && bytes[to + 1] == '\n' ? 2 : 1;
+      feed(from, to);
+      from = to;
+      const auto begun =
+          static_cast<size_t>(s.LineCount + (s.LineChars > 0 || s.PendingCr ? 1 : 0));
+      if (begun > dataLines->size()) dataLines->resize(begun, line);
     }
+    if (s.MemoryAvailable) korvu::FinishLineStore(r);
+    dataLines->resize(static_cast<size_t>(s.LineCount), line > 0 ? line - 1 : 0);
   } else {
     feed(0, bytes.size());
+    if (s.MemoryAvailable) korvu::FinishLineStore(r);
   }
-  if (s.MemoryAvailable) korvu::FinishLineStore(r);
-  if (startedIn && cuts && !cuts->empty())
-    startedIn->resize(static_cast<size_t>(s.LineCount), cuts->size() - 1);
   return s.MemoryAvailable;
 }
 

@@ -60,26 +60,34 @@ class Magazine {
   // The directory of the named data file, or without a name of the one the
   // reader would open. false with a one-line error naming the file.
   bool Open(const std::string& named, std::string& error);
-  // The data file as messages name it: as the user named it, else its path.
+  // The data file as messages name it (as the user named it, else its path),
+  // printable.
   const std::string& ShownName() const { return shown_; }
   // The path the reader opens.
   const std::string& DataFilePath() const;
-  std::vector<const korvu::ArticleEntry*> Articles() const;
+  // The directory in file order.
+  const std::vector<const korvu::ArticleEntry*>& Articles() const { return all_; }
+  // The article that a crosslink of that name reaches (the first of the
+  // name), as the reader finds it, by an index built once.
   const korvu::ArticleEntry* Find(std::string_view name) const;
+  // Its place in Articles(), or kNone.
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t FindOrdinal(std::string_view name) const;
 
-  // All bytes of the data file, and those of one article.
-  bool ReadFile(std::string& bytes, std::string& error);
+  // The bytes of one article, copied.
   bool ReadArticle(const korvu::ArticleEntry& entry, std::string& bytes, std::string& error);
+  // All bytes of the data file, lent from the host's page cache where it can,
+  // so that a large file costs no copy; valid while the magazine lives.
+  bool ViewFile(std::string_view& bytes, std::string& error);
 
   // Cuts an article's bytes into the line store as the reader loads it after
-  // starting at "index". With cuts (offsets in bytes where pieces end, rising,
-  // the last one bytes.size()) the bytes go in piece by piece, and startedIn
-  // gets for each stored line the index of the piece in which it began.
-  // Returns false when the store ran out; stopAt is then the offset of the
-  // first byte the reader dropped.
+  // starting at "index". With dataLines, the bytes go in one line of the data
+  // file at a time (a line ends at CR LF, CR or LF) and dataLines gets for each
+  // stored line the data file line, counted from 0 at the article's first
+  // byte, in which it began. Returns false when the store ran out; stopAt is
+  // then the offset of the first byte the reader dropped.
   bool Load(const korvu::ArticleEntry& entry, std::string_view bytes,
-            const std::vector<size_t>* cuts = nullptr, std::vector<size_t>* startedIn = nullptr,
-            size_t* stopAt = nullptr);
+            std::vector<uint32_t>* dataLines = nullptr, size_t* stopAt = nullptr);
   int32_t LineCount() const;
   std::string StoredLine(int32_t n) const;
   // Whether the line-end convention of the last load was decided by its own
@@ -98,6 +106,7 @@ class Magazine {
   bool CheckFile(const std::string& path, std::string& error);
   bool OpenData(uint16_t& h, std::string& error);
   std::string Failure(const std::string& what) const;
+  void BuildIndex();
 
   std::unique_ptr<BatchHost> host_;
   std::unique_ptr<pc::Pc> pc_;
@@ -107,6 +116,13 @@ class Magazine {
   bool afterIndexCr_ = true, afterIndexLf_ = true;
   bool haveArticleMark_ = false;
   pc::Heap::Mark articleMark_{};
+  std::vector<const korvu::ArticleEntry*> all_;
+  // Open addressing on the name's hash: the place in all_ plus 1 of the first
+  // article of each name, 0 for an empty slot.
+  std::vector<uint32_t> byName_;
+  uint16_t viewHandle_ = 0;
+  bool viewOpen_ = false;
+  std::string viewCopy_;  // where the file could not be lent
 };
 
 }  // namespace batch

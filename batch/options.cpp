@@ -1,7 +1,10 @@
 // The command line of the options: one option, its argument, the data file.
+#include <cstring>
+#include <new>
 #include <string_view>
 
 #include "batch/batch.h"
+#include "batch/text_out.h"
 
 namespace batch {
 
@@ -22,7 +25,7 @@ bool IsOption(std::string_view a) {
 }
 
 int Usage(Sink& err, const std::string& what) {
-  err << "korvu: " << what << " (see 'korvu --help')\n";
+  err << "korvu: " << Printable(what, TextFrom::kHost) << " (see 'korvu --help')\n";
   return 2;
 }
 
@@ -37,8 +40,9 @@ bool IsBatchCommand(const std::vector<std::string>& args) {
   return false;
 }
 
-int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink& out, Sink& err) {
-  if (!IsBatchCommand(args)) return -1;
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, const Setting& setting, Sink& out, Sink& err) {
   Command command = Command::kNone;
   std::string commandName;
   bool colour = false;
@@ -88,6 +92,25 @@ int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink&
       break;
   }
   return 2;
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink& out, Sink& err) {
+  if (!IsBatchCommand(args)) return -1;
+  int status = 2;
+  try {
+    status = RunCommand(args, setting, out, err);
+    out.Flush();
+  } catch (const std::bad_alloc&) {
+    err << "korvu: out of memory\n";
+    return 2;
+  }
+  if (out.Failure()) {
+    err << "korvu: write error on standard output: " << std::strerror(out.Failure()) << '\n';
+    return 2;
+  }
+  return status;
 }
 
 }  // namespace batch

@@ -28,13 +28,17 @@ class Sink {
   Sink& operator<<(T n) {
     return *this << std::to_string(n);
   }
+  // Writes out what is held. After a write fails, nothing more is written
+  // or kept, and Failure() holds the error number.
   void Flush();
   const std::string& str() const { return held_; }
+  int Failure() const { return failure_; }
 
  private:
   int fd_ = -1;
   Sink* before_ = nullptr;
   std::string held_;
+  int failure_ = 0;
 };
 
 }  // namespace batch

@@ -50,4 +50,13 @@ name=$(grep -o '<title>[^<]*</title>' "$WORK/target.dom" | sed 's/<title>//; s/ 
 want=$(first_text_line "$name")
 text_of <"$WORK/target.dom" | grep -qF "$want" ||
   { echo "FAIL: $href does not show article $name ($want)"; exit 1; }
-echo "PASS: index shows its first line; $href shows article $name"
+
+# The article box grows with the article: no inner vertical scrollbar. A copy
+# of the index page measures its box and writes the figures into its document.
+sed 's|</body>|<script>const s=document.querySelector(".screen");document.body.setAttribute("data-box",s.scrollHeight+" "+s.clientHeight);</script></body>|' \
+  "$WORK/edition/index.html" >"$WORK/edition/measured.html"
+box=$(dom "$WORK/edition/measured.html" | grep -o 'data-box="[0-9]* [0-9]*"' | sed 's/data-box="//; s/"//')
+read -r scroll client <<<"$box"
+[ -n "${client:-}" ] && [ "$scroll" = "$client" ] ||
+  { echo "FAIL: the index's box scrolls: scroll height ${scroll:-?}, client height ${client:-?}"; exit 1; }
+echo "PASS: index shows its first line; $href shows article $name; its box does not scroll ($box)"
