@@ -26,8 +26,8 @@ volatile sig_atomic_t gPrinterGroup = 0;
 
 // A fault is the thread's own: it is never held back.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-// Every other signal whose default action ends the process, but those that
-// end it through its exit steps; the real-time signals are added where set.
+// Every other signal whose default action ends the process, save the three
+// that end it through its exit steps; the real-time signals come on top.
 constexpr int kOutsideEndingSignals[] = {
     SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
 #ifdef SIGSTKFLT
