@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     }
   }
   host.Close();
-  // Ended by SIGHUP or SIGTERM after its exit steps: the parent sees the signal.
+  // Ended by SIGHUP, SIGTERM or SIGINT after its exit steps: the parent sees the signal.
   if (int sig = pc::term::EndingSignal()) pc::term::EndBySignal(sig);
   // The screen that showed it is gone with the alternate screen.
   if (!runtimeError.empty()) std::fprintf(stderr, "%s\n", runtimeError.c_str());

@@ -1,12 +1,15 @@
 // korvu --html: pages whose links all resolve, hostile names kept inside the
 // folder and escaped, nothing from the data file becoming markup.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
 
 #include "tests/batch/batch_rig.h"
+#include "tests/support/file_size_limit.h"
 
 namespace batch::testing {
 namespace {
@@ -107,6 +110,24 @@ TEST(BatchHtml, AFolderThatCannotBeMade) {
   const Outcome o = rig.Run({"--html", "file/out", "MAG.DAT"});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err.rfind("korvu: file/out: cannot make this folder", 0), 0u) << o.err;
+}
+
+// A file-size limit below a page's size: the option ends with the error
+// named, and no unfinished page is left in the folder.
+TEST(BatchHtml, AFileSizeLimitIsAnErrorAndLeavesNoUnfinishedPage) {
+  BatchRig rig;
+  rig.WriteFile("MAG.DAT", HostileMagazine());
+  sim::ForkInPlace();
+  EXPECT_EXIT(
+      {
+        sim::LimitFileSize(1000);
+        const Outcome o = rig.Run({"--html", "out", "MAG.DAT"});
+        std::fputs(o.err.c_str(), stderr);
+        _exit(o.status);
+      },
+      ::testing::ExitedWithCode(2), "korvu: out/[a-z0-9-]+\\.html: File too large");
+  for (const std::string& name : Listing(rig.Path("out")))
+    EXPECT_EQ(name.find(".korvu-page."), std::string::npos) << name;
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# A signal from outside (SIGINT, SIGTERM, SIGHUP, or SIGSEGV as a crash) ends
-# KORVU by that signal, and its terminal gets its screen and modes back.
-# SIGTERM and SIGHUP end it through its exit steps first: the line entered at
-# a prompt in this run is saved in SKESP.KEY.
+# A signal from outside (SIGINT, SIGTERM, SIGHUP, SIGSEGV as a crash, or any
+# other whose default action ends a process: SIGUSR1, SIGALRM, SIGPIPE, ...)
+# ends KORVU by that signal, and its terminal gets its screen and modes back.
+# SIGTERM, SIGHUP and SIGINT end it through its exit steps first: the line
+# entered at a prompt in this run is saved in SKESP.KEY.
 source "$(dirname "$0")/korvu_lib.sh"
 sig=${3:?signal name}
 prepare
 start_korvu
 pid=$(korvu_pid) || fail "KORVU's process not found"
-case "$sig" in TERM | HUP)
+case "$sig" in TERM | HUP | INT)
   keys C-q f
   wait_for '^Find what\?' || fail "no find prompt"
   keys -l harbour
@@ -19,7 +20,7 @@ case "$sig" in TERM | HUP)
 esac
 kill -s "$sig" "$pid"
 expect_restored $((128 + $(kill -l "$sig")))
-case "$sig" in TERM | HUP)
+case "$sig" in TERM | HUP | INT)
   [ -f "$WORK/SKESP.KEY" ] || fail "no history saved"
   grep -qa HARBOUR "$WORK/SKESP.KEY" || fail "the line entered is not in the history"
   ;;

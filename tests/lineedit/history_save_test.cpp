@@ -11,6 +11,7 @@
 
 #include "tests/lineedit/history_run.h"
 #include "tests/support/as_user.h"
+#include "tests/support/file_size_limit.h"
 #include "toolkit/lineedit/history_file.h"
 
 namespace {
@@ -226,6 +227,25 @@ TEST(HistorySave, WrittenInPlaceAFailedWriteLeavesNoPartialFile) {
     }
     EXPECT_EQ(Spares(r.m.dir()), 0) << c.what;
   }
+}
+
+// A file-size limit below the history's size: the spare cannot be written
+// whole, so it goes and the history of earlier runs stays; the program goes on
+// to its normal end.
+TEST(HistorySave, AFileSizeLimitLeavesTheOldHistoryAndNoSpare) {
+  Rig r;
+  r.m.WriteFile("SKESP.KEY", kOld);
+  r.m.SetEnv("SKESP", r.m.dir());
+  sim::ForkInPlace();
+  EXPECT_EXIT(
+      {
+        sim::LimitFileSize(tk::kHistoryImageSize / 2);
+        AddNew(r);
+        _exit(g_loaded == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(r.m.ReadFile("SKESP.KEY"), kOld);
+  EXPECT_EQ(Spares(r.m.dir()), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "tests/reader/startup_support.h"
 #include "tests/reader/view_machine.h"
+#include "tests/support/file_size_limit.h"
 #include "toolkit/hosts/sim_host.h"
 
 namespace korvu {
@@ -311,6 +312,24 @@ TEST(IndexCache, CacheThatCannotBeWrittenLeavesNothingAndSaysNothing) {
     EXPECT_FALSE(Contains(log, "access denied")) << c.name;
     EXPECT_FALSE(Contains(log, "runtime error")) << c.name;
   }
+}
+
+// A file-size limit below the cache's size: the short cache is deleted and
+// the article is shown as without one.
+TEST(IndexCache, AFileSizeLimitLeavesNoShortCache) {
+  Folder f;
+  sim::ForkInPlace();
+  EXPECT_EXIT(
+      {
+        sim::LimitFileSize(16);
+        f.Start();
+        _exit(Contains(f.Shown(), "Hello") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(f.home().Exists("KORVU.IDX"));
+  // Without the limit the next start writes it.
+  EXPECT_TRUE(Scanned(f.Start()));
+  EXPECT_TRUE(f.home().Exists("KORVU.IDX"));
 }
 
 // Makes a link at KORVU.IDX right before the cache is created, as another

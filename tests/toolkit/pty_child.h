@@ -81,7 +81,7 @@ class PtyChild {
         }
       }
       host.Close();
-      // As the programs' main does: ended by SIGHUP or SIGTERM, end by it.
+      // As the programs' main does: ended by SIGHUP, SIGTERM or SIGINT, end by it.
       if (int sig = term::EndingSignal()) term::EndBySignal(sig);
       _exit(0);
     }

@@ -1,12 +1,16 @@
 // The terminal host on a real pseudo-terminal: mouse reports reach the mouse
 // driver (the sideways wheel as Left and Right), the end of input ends the
-// program as a hang-up does, and xterm-like terminals send Alt as Esc for the run.
+// program as a hang-up does, xterm-like terminals send Alt as Esc for the run,
+// and every signal that ends the program gives the terminal back first.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/toolkit/pty_child.h"
@@ -125,7 +129,7 @@ void WaitWithASlowExitStep(TermHost& host, Pc& machine, int report) {
   }
 }
 
-TEST(TermHostPty, SigHupAndSigTermEndThroughTheExitChain) {
+TEST(TermHostPty, SigHupSigTermAndSigIntEndThroughTheExitChain) {
   struct Case {
     std::vector<int> signals;  // the second comes while the exit step runs
     bool stepEnds;             // the exit step runs to its end
@@ -140,6 +144,11 @@ TEST(TermHostPty, SigHupAndSigTermEndThroughTheExitChain) {
       {{SIGTERM, SIGTERM}, false, SIGTERM},
       {{SIGHUP, SIGTERM}, false, SIGTERM},
       {{SIGTERM, SIGHUP}, false, SIGHUP},
+      // SIGINT from outside (Ctrl+C itself is a key) asks to stop as SIGTERM does.
+      {{SIGINT}, true, SIGINT},
+      {{SIGINT, SIGINT}, false, SIGINT},
+      {{SIGHUP, SIGINT}, false, SIGINT},
+      {{SIGINT, SIGHUP}, false, SIGHUP},
   };
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.signals.front()) + "/" +
@@ -210,14 +219,14 @@ TEST(TermHostPty, ASignalDuringTheStartGivesTheTerminalBackAfterIt) {
   PtyChild child(
       "xterm", 80, 25,
       [](TermHost& host, Pc& machine, int) {
-        kill(getpid(), SIGINT);
+        kill(getpid(), SIGUSR1);
         host.Present(machine);
         _exit(3);  // not reached: the signal ends the process
       },
       false);
   ASSERT_TRUE(child.started());
   const int status = child.WaitForEnd();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1) << status;
   const std::string& out = child.drawn();
   const size_t taken = out.rfind("\x1b[?1049h"), given = out.rfind("\x1b[?1049l");
   ASSERT_NE(taken, std::string::npos) << testing::PrintToString(out);
@@ -226,6 +235,47 @@ TEST(TermHostPty, ASignalDuringTheStartGivesTheTerminalBackAfterIt) {
   termios modes{};
   ASSERT_EQ(tcgetattr(child.master(), &modes), 0);
   EXPECT_NE(modes.c_lflag & ICANON, 0u) << "the line discipline was left raw";
+}
+
+// Every other signal whose default action ends the process ends it by that
+// signal at once, with the terminal given back first: its modes, the shell's
+// screen, the cursor, mouse reports off and the user's Alt setting.
+TEST(TermHostPty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+  const int signals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGPIPE,  SIGVTALRM, SIGPROF,
+                         SIGXCPU, SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMAX, SIGSEGV};
+  const std::string altScreen = "\x1b[?1049h", shellScreen = "\x1b[?1049l";
+  const std::string hidden = "\x1b[?25l", shown = "\x1b[?25h";
+  const std::string mouseOn = "\x1b[?1000h", mouseOff = "\x1b[?1000l";
+  const std::string altOn = "\x1b[?1036h", altBack = "\x1b[?1034;1036r";
+  for (const int sig : signals) {
+    const std::string name = strsignal(sig);
+    PtyChild child("xterm", 80, 25, [](TermHost& host, Pc& machine, int report) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);  // the signals that dump one leave no file here
+      host.Poll(machine, false);        // mouse reports and Alt as Esc go on
+      Report(report, "ready");
+      for (;;) host.Poll(machine, true);
+    });
+    ASSERT_TRUE(child.started()) << name;
+    ASSERT_EQ(child.WaitForReport(IsReady), "ready") << name;
+    kill(child.pid(), sig);
+    const int status = child.WaitForEnd();
+    ASSERT_NE(status, -1) << name << ": still running";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << name << ": " << status;
+    const std::string& out = child.drawn();
+    // Each mode the run set is undone after it was last set.
+    for (const auto& [set, undone] : {std::pair{altScreen, shellScreen}, std::pair{hidden, shown},
+                                      std::pair{mouseOn, mouseOff}, std::pair{altOn, altBack}}) {
+      const size_t at = out.rfind(set);
+      ASSERT_NE(at, std::string::npos) << name << ": " << testing::PrintToString(set);
+      EXPECT_NE(out.find(undone, at), std::string::npos)
+          << name << ": " << testing::PrintToString(undone) << " missing after the end";
+    }
+    termios modes{};
+    ASSERT_EQ(tcgetattr(child.master(), &modes), 0) << name;
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG})
+        << name << ": the line discipline was left raw";
+  }
 }
 
 // Ctrl+Z gives the user's Alt setting back before the stop and takes it over

@@ -170,6 +170,48 @@ TEST_F(TermPrinter, AHungCommandNeverMakesAStepWaitAndIsEndedWithItsGroup) {
   EXPECT_FALSE(GroupRuns(group));
 }
 
+// What a command puts in the background goes at the end of the job, once the
+// command itself has ended, and never sooner: the command reads the whole job.
+TEST_F(TermPrinter, WhatTheCommandLeftRunningEndsWithTheJob) {
+  struct Case {
+    const char* what;
+    std::string spec;
+    bool cancelled;
+  } cases[] = {
+      {"ended", "|echo $$ > '" + dir_ + "/pid'; sleep 123 & cat > '" + dir_ + "/piped'", false},
+      {"slow to read",
+       "|echo $$ > '" + dir_ + "/pid'; sleep 123 & sleep 0.3; cat > '" + dir_ + "/piped'", false},
+      {"stops reading at once", "|echo $$ > '" + dir_ + "/pid'; sleep 123 &", false},
+      {"cancelled", "|echo $$ > '" + dir_ + "/pid'; sleep 123 & cat > '" + dir_ + "/piped'", true},
+  };
+  const std::string job(200000, 'x');
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ + "/pid");
+    std::filesystem::remove(dir_ + "/piped");
+    HostPrinter p = HostPrinter::Choose(c.spec.c_str(), "");
+    if (c.cancelled) {
+      p.Start();
+      size_t taken = 0;
+      EXPECT_EQ(p.Write("x", taken), 0) << c.what;
+      for (int i = 0; i < 500 && Read("pid").empty(); ++i) usleep(10000);
+      p.Cancel();
+    } else {
+      const int e = Job(p, job);
+      if (std::string(c.what) == "stops reading at once") {
+        EXPECT_EQ(e, 10) << c.what;
+      } else {
+        EXPECT_EQ(e, 0) << c.what;
+        EXPECT_EQ(Read("piped"), job) << c.what;
+      }
+    }
+    ASSERT_FALSE(Read("pid").empty()) << c.what;
+    const pid_t group = std::stoi(Read("pid"));
+    // Killed at the job's end; it may take a moment to go.
+    for (int i = 0; i < 500 && GroupRuns(group); ++i) usleep(10000);
+    EXPECT_FALSE(GroupRuns(group)) << c.what << ": sleep 123 outlived the job";
+  }
+}
+
 TEST_F(TermPrinter, AnEmptyCommandIsNotReady) {
   for (const char* spec : {"|", "| ", "|\t"}) {
     HostPrinter p = HostPrinter::Choose(spec, "");

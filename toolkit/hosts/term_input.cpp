@@ -157,7 +157,7 @@ void TermHost::DeliverMouse(Pc& pc, const term::MouseReport& m) {
 
 // --- Signals, suspend and size ------------------------------------------------
 
-// SIGHUP and SIGTERM end the program through its exit steps; after a
+// SIGHUP, SIGTERM and SIGINT end the program through its exit steps; after a
 // hang-up the terminal is neither drawn on nor read.
 void TermHost::ActOnSignals(Pc& pc) {
   unsigned s = term::TakePendingSignals();

@@ -160,7 +160,9 @@ void HostPrinter::StartCommand() {
       dup2(null, 1);
       dup2(null, 2);
     }
+    // What the program ignores for itself the command takes as usual.
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     execl("/bin/sh", "sh", "-c", where_.c_str(), static_cast<char*>(nullptr));
     _exit(kNotFound);
   }
@@ -250,15 +252,24 @@ pollfd HostPrinter::WaitOn() const {
 }
 
 int HostPrinter::Reap() {
-  int status = 0;
-  pid_t r;
+  siginfo_t ended{};
+  int r;
   do {
-    r = waitpid(pid_, &status, WNOHANG);
+    r = waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT);
   } while (r < 0 && errno == EINTR);
-  if (r == 0) return kPrinterBusy;
+  if (r == 0 && ended.si_pid == 0) return kPrinterBusy;
+  // The command has ended: what it started in its group (a job put in the
+  // background) goes with it, while the command's unreaped end still keeps
+  // the group's number from being given to another process.
+  if (r == 0) kill(-pid_, SIGKILL);
+  int status = 0;
+  pid_t w;
+  do {
+    w = waitpid(pid_, &status, 0);
+  } while (w < 0 && errno == EINTR);
   pid_ = -1;
   SetPrinterGroup(0);
-  if (r < 0) return kWriteFault;
+  if (r < 0 || w < 0) return kWriteFault;
   if (WIFEXITED(status) &&
       (WEXITSTATUS(status) == kNotFound || WEXITSTATUS(status) == kNotExecutable))
     return kNotReady;

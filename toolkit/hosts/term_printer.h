@@ -38,7 +38,8 @@ struct HostPrinter {
   // when a write fails or the command stops reading.
   int Write(std::string_view bytes, size_t& taken);
   // Closes the job: kPrinterBusy while a command has not ended; then 0, or
-  // the command's failure (2 when it could not start, 10 otherwise).
+  // the command's failure (2 when it could not start, 10 otherwise). Once the
+  // command has ended, whatever it left running in its group is ended too.
   int End();
   // Ends the job at once; a command's whole process group is ended.
   void Cancel();
@@ -48,7 +49,7 @@ struct HostPrinter {
  private:
   bool OpenTarget();
   void StartCommand();
-  int Reap();  // kPrinterBusy while the command runs, then its result
+  int Reap();  // kPrinterBusy while the command runs, then its result (its group ended)
   void Release();
 
   void FindLpr();

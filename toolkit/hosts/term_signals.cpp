@@ -24,9 +24,28 @@ std::atomic<unsigned> gPending{0};
 volatile sig_atomic_t gEndSignal = 0;
 volatile sig_atomic_t gPrinterGroup = 0;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kEndRequestSignals[] = {SIGHUP, SIGTERM};
+// A fault is the thread's own: it is never held back.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Every other signal whose default action ends the process, save the three
+// that end it through its exit steps; the real-time signals come on top.
+constexpr int kOutsideEndingSignals[] = {
+    SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int kEndRequestSignals[] = {SIGHUP, SIGTERM, SIGINT};
 constexpr int kNotedSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// The signals that end the process at once, the terminal given back first:
+// the crash signals when crashes is set, and those from outside.
+template <typename Fn>
+void ForEachEndingSignal(bool crashes, Fn fn) {
+  if (crashes)
+    for (int sig : kCrashSignals) fn(sig);
+  for (int sig : kOutsideEndingSignals) fn(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) fn(sig);
+}
 
 void WriteRestore() {
   size_t done = 0;
@@ -94,7 +113,7 @@ void ArmTerminalRestore(std::string_view restoreBytes, const termios& shellModes
     std::atexit(AtExit);
     gRestore.exitHookSet = true;
   }
-  for (int sig : kEndingSignals) SetHandler(sig, OnEndingSignal, SA_RESETHAND);
+  ForEachEndingSignal(true, [](int sig) { SetHandler(sig, OnEndingSignal, SA_RESETHAND); });
   // No SA_RESTART: a wait for input wakes up to act on the signal.
   for (int sig : kEndRequestSignals) SetHandler(sig, OnEndRequest, 0);
   for (int sig : kNotedSignals) SetHandler(sig, OnNotedSignal, 0);
@@ -102,7 +121,7 @@ void ArmTerminalRestore(std::string_view restoreBytes, const termios& shellModes
 
 void DisarmTerminalRestore() {
   gRestore.armed = 0;
-  for (int sig : kEndingSignals) SetHandler(sig, SIG_DFL, 0);
+  ForEachEndingSignal(true, [](int sig) { SetHandler(sig, SIG_DFL, 0); });
   for (int sig : kEndRequestSignals) SetHandler(sig, SIG_DFL, 0);
   for (int sig : kNotedSignals) SetHandler(sig, SIG_DFL, 0);
 }
@@ -146,7 +165,7 @@ void SetPrinterGroup(pid_t group) {
 void HoldSignals(sigset_t& saved) {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : {SIGINT, SIGQUIT}) sigaddset(&set, sig);
+  ForEachEndingSignal(false, [&set](int sig) { sigaddset(&set, sig); });
   for (int sig : kEndRequestSignals) sigaddset(&set, sig);
   for (int sig : kNotedSignals) sigaddset(&set, sig);
   pthread_sigmask(SIG_BLOCK, &set, &saved);

@@ -17,16 +17,17 @@ enum PendingSignal : unsigned {
   kSignalSuspend = 2,  // SIGTSTP from outside (Ctrl+Z itself arrives as a key)
   kSignalResumed = 4,  // SIGCONT
   kSignalHangUp = 8,   // SIGHUP: the terminal is gone; the program ends
-  kSignalStop = 16,    // SIGTERM: the program ends
+  kSignalStop = 16,    // SIGTERM or SIGINT from outside: the program ends
 };
 
-// Installs the handlers: SIGINT, SIGQUIT and the crash signals give the
-// terminal back and end the process by the same signal; the first SIGHUP or
-// SIGTERM, and SIGWINCH, SIGTSTP and SIGCONT, are noted for the next poll. A
-// second SIGTERM, or a SIGHUP after a SIGTERM, ends the process at once as
-// SIGINT does; a SIGHUP after a SIGHUP is the same hang-up told again (the
-// shell and the system each pass it on). The restore bytes are also sent
-// when the process exits without closing the host.
+// Installs the handlers: the first SIGHUP, SIGTERM or SIGINT, and SIGWINCH,
+// SIGTSTP and SIGCONT, are noted for the next poll; every other signal whose
+// default action ends the process (SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the
+// crash signals, ...) gives the terminal back and ends the process by the
+// same signal. A second SIGTERM or SIGINT, or a SIGHUP after one of them,
+// ends the process at once in that way; a SIGHUP after a SIGHUP is the same
+// hang-up told again (the shell and the system each pass it on). The restore
+// bytes are also sent when the process exits without closing the host.
 void ArmTerminalRestore(std::string_view restoreBytes, const termios& shellModes);
 // After a normal close: the handlers go, the exit hook does nothing.
 void DisarmTerminalRestore();
@@ -36,7 +37,7 @@ void RestoreTerminalNow();
 unsigned TakePendingSignals();
 // Stops the process as Ctrl+Z does at a shell, returning when it is continued.
 void StopProcess();
-// The first SIGHUP or SIGTERM the process got, 0 for none.
+// The first SIGHUP, SIGTERM or SIGINT the process got, 0 for none.
 int EndingSignal();
 // Ends the process by the signal, with its default action, so that the
 // parent sees it.

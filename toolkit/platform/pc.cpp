@@ -1,5 +1,6 @@
 #include "toolkit/platform/pc.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -10,6 +11,9 @@
 namespace pc {
 
 Pc::Pc(Host& host) : host_(host) {
+  // A write past the file-size limit is a short write, as on a full disk,
+  // never the end of the process with its files half written.
+  signal(SIGXFSZ, SIG_IGN);
   MachineSetup s = host.Setup();
   SetBdaWord(bda::kEquipment, s.equipment);
   SetBdaByte(bda::kVideoMode, s.startMode);
