@@ -19,7 +19,21 @@ else
   echo "DEB_BUILD_OPTIONS holds nocheck: the tests are skipped"
 fi
 rm -f build/korvu_*.deb
+# CPack installs into the package through the build folder's install step,
+# which rewrites install_manifest.txt: the list of your own last install,
+# which the README's uninstall reads, is put back.
+manifest=""
+if [ -f build/install_manifest.txt ]; then
+  manifest=$(mktemp)
+  cat build/install_manifest.txt >"$manifest"
+fi
 (cd build && cpack -G DEB >/dev/null)
+if [ -n "$manifest" ]; then
+  cat "$manifest" >build/install_manifest.txt
+  rm -f "$manifest"
+else
+  rm -f build/install_manifest.txt
+fi
 deb=$(ls build/korvu_*.deb)
 lintian --fail-on error,warning "$deb"
 echo "$deb"

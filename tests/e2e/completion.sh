@@ -5,6 +5,8 @@
 # answers a table of partial command lines: options, data files, article
 # names read from the data file on the line or the default one, folders.
 set -euo pipefail
+# shellcheck source=install_lib.sh
+source "$(dirname "$0")/install_lib.sh"
 KORVU=${1:?path of the korvu program}
 BUILD=$(cd "$(dirname "$KORVU")/.." && pwd)
 LOADER=/usr/share/bash-completion/bash_completion
@@ -13,7 +15,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvu_completion.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 # The user's home is WORK; the programs go where the README installs them.
 P=$WORK/.local
-cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; echo "FAIL: the install failed"; exit 1; }
+keep_manifest "$BUILD" cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; echo "FAIL: the install failed"; exit 1; }
 for c in korvu vellumx; do
   head -n 1 "$P/share/bash-completion/completions/$c" | grep -qx '# shellcheck shell=bash' ||
     { echo "FAIL: the installed completion for $c"; exit 1; }

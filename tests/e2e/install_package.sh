@@ -4,11 +4,13 @@
 # package of `cpack -G DEB` holds the same files, stripped programs that still
 # run, and passes lintian without an error or a warning.
 source "$(dirname "$0")/korvu_lib.sh"
+# shellcheck source=install_lib.sh
+source "$(dirname "$0")/install_lib.sh"
 BUILD=$(cd "$(dirname "$KORVU")/.." && pwd)
 [ -f "$BUILD/cmake_install.cmake" ] || { echo "FAIL: $BUILD is no build folder"; exit 1; }
 P=$WORK/prefix
 
-cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "the install failed"; }
+keep_manifest "$BUILD" cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "the install failed"; }
 installed() { (cd "$1" && find . \( -type f -o -type l \) -printf '%p %l\n' | sort); }
 want=$(printf '%s\n' "./bin/korvu ../lib/korvu/korvu" "./bin/vellumx " "./lib/korvu/EKLA.DAT " \
   "./lib/korvu/korvu " "./share/bash-completion/completions/korvu " \
@@ -37,7 +39,7 @@ expect_shell_restored 0
 
 # The package: the same files under /usr.
 command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || fail "cpack or dpkg-deb is missing"
-cpack -G DEB -B "$WORK/deb" --config "$BUILD/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
+keep_manifest "$BUILD" cpack -G DEB -B "$WORK/deb" --config "$BUILD/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
   { cat "$WORK/cpack.log"; fail "cpack -G DEB failed"; }
 deb=$(ls "$WORK"/deb/*.deb)
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr/, ".", $6); print $6, ($7 == "->" ? $8 : "") }' | sort)
