@@ -4,7 +4,9 @@
 #                                 the end-to-end tests, clang and its run-time
 #                                 libraries for the fuzz targets, groff and man
 #                                 for the manual pages, chromium for the HTML
-#                                 edition's browser test)
+#                                 edition's browser test, lintian for the
+#                                 package, bash-completion for the completion's
+#                                 test)
 #   bash scripts/deps.sh reader   only what building the reader needs
 set -euo pipefail
 need=()
@@ -31,6 +33,13 @@ if [ "${1:-all}" != reader ]; then
   # the project's files are formatted with.
   command -v clang-format-14 >/dev/null || need+=(clang-format-14)
   command -v shellcheck >/dev/null || need+=(shellcheck)
+  # The Debian package: its dependencies from the programs' shared libraries,
+  # and the check that Debian's rules hold for it.
+  command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+  command -v lintian >/dev/null || need+=(lintian)
+  command -v file >/dev/null || need+=(file)
+  # The completion's test loads the completion as a user's bash does.
+  [ -f /usr/share/bash-completion/bash_completion ] || need+=(bash-completion)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing ${need[*]}…"
