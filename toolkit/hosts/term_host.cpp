@@ -290,6 +290,11 @@ void TermHost::Present(Pc& pc) {
     shadow_.Invalidate();
     redrawAll_ = false;
   }
+  // Other rows shown: every shown cell is written again where it now is, and
+  // curses sends the difference (a scroll by one line).
+  if (rows_.Choose(LINES, static_cast<uint16_t>(cursor), static_cast<uint16_t>(shape))) {
+    shadow_.Invalidate();
+  }
   changes_.clear();
   shadow_.Changes(pc.Screen(), blink, pointer, changes_);
   // Changed cells side by side on a row go to curses as one run.
@@ -297,15 +302,17 @@ void TermHost::Present(Pc& pc) {
   int length = 0;
   const term::CellChange* const end = changes_.data() + changes_.size();
   for (const term::CellChange* c = changes_.data(); c != end; ++c) {
+    const int line = rows_.LineOf(c->row);
+    if (line < 0) continue;  // a row the terminal does not show now
     term::PutGlyph(run[length++], DrawnLookOf(c->look).cell.data(), c->look.glyph);
     if (c + 1 == end || c[1].row != c->row || c[1].column != c->column + 1) {
-      mvwadd_wchnstr(stdscr, c->row, c->column - length + 1, run, length);
+      mvwadd_wchnstr(stdscr, line, c->column - length + 1, run, length);
       length = 0;
     }
   }
-  int col = cursor & 0xFF, row = cursor >> 8;
+  int col = cursor & 0xFF, row = rows_.LineOf(cursor >> 8);
   CursorStyle style = term::CursorStyleOf(static_cast<uint16_t>(shape));
-  if (col >= kColumns || row >= kRows) style = CursorStyle::kHidden;
+  if (col >= kColumns || row < 0) style = CursorStyle::kHidden;
   // A hidden cursor is left where the last cell was written: no move is sent.
   leaveok(stdscr, style == CursorStyle::kHidden ? TRUE : FALSE);
   if (style == CursorStyle::kHidden) {

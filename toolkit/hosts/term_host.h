@@ -112,6 +112,7 @@ class TermHost : public Host {
   const DrawnLook& DrawnLookOf(const term::CellLook& look);
   void* screen_ = nullptr;  // the curses SCREEN
   term::ScreenShadow shadow_;
+  term::ShownRows rows_;  // the PC rows the terminal shows, as last drawn
   term::KeyDecoder keys_;
   term::HostPrinter printer_;
   std::vector<term::TermInput> inputs_;
