@@ -75,7 +75,7 @@ bool TermHost::Open(std::string& error) {
   }
   termios shellModes{};
   tcgetattr(STDIN_FILENO, &shellModes);
-  mouse_ = info.mouse;
+  mouse_ = term::WantMouseReports(info.mouse, std::getenv("STY"), std::getenv("TMUX"));
   altAsEsc_ = info.xtermLike;
   cursorStyles_ = !info.cursorStyle.empty();
   styleCap_ = info.cursorStyle;
@@ -213,6 +213,7 @@ void TermHost::Close() {
   if (altSaved_) off += kAltAsEscOff;
   altSaved_ = false;
   if (sentStyle_ != CursorStyle::kHidden) off += styleReset_;
+  ClearInOwnColours();
   WriteRaw(off);
   endwin();
   delscreen(static_cast<SCREEN*>(screen_));
@@ -259,6 +260,19 @@ void TermHost::Refresh() {
 }
 
 // --- Drawing -------------------------------------------------------------------
+
+// The last clear is in the terminal's own colours (the blank of pair 0 without
+// attributes), so a terminal without an alternate screen is left blank as the
+// user's own, not in the PC's black.
+void TermHost::ClearInOwnColours() {
+  // Where pair 0 stood for light grey on black it now means the terminal's own.
+  if (has_colors()) assume_default_colors(-1, -1);
+  wattrset(stdscr, A_NORMAL);
+  wbkgdset(stdscr, ' ');
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
 
 namespace {
 constexpr uint64_t kFrameMs = 20;

@@ -73,6 +73,7 @@ class TermHost : public Host {
   void WaitForSize(Pc& pc);
   short MapPair(const term::CellLook& look, unsigned& attrs);
   void WriteRaw(std::string_view bytes);
+  void ClearInOwnColours();
   void Refresh();
   void StartTerminal();
   // Tells the start thread to start curses (once the terminal is checked and
