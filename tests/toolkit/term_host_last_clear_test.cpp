@@ -79,7 +79,8 @@ TEST(TermHostLastClear, TheTerminalIsLeftBlankInItsOwnColours) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << term << ": " << status;
     const std::vector<Clear> clears = ClearsOf(child.drawn());
     ASSERT_FALSE(clears.empty()) << term;
-    EXPECT_GE(clears.back().at, mark) << term << ": no clear after the last screen: " << testing::PrintToString(child.drawn().substr(mark));
+    EXPECT_GE(clears.back().at, mark) << term << ": no clear after the last screen: "
+                                      << testing::PrintToString(child.drawn().substr(mark));
     EXPECT_TRUE(clears.back().ownBackground)
         << term << ": " << testing::PrintToString(child.drawn().substr(mark));
   }
