@@ -8,7 +8,8 @@ source "$(dirname "$0")/korvu_lib.sh"
 command -v screen >/dev/null || { echo "SKIP: GNU screen is not installed (scripts/deps.sh installs it)"; exit 77; }
 prepare
 mkdir -m 700 "$WORK/screens"
-printf 'startup_message off\naltscreen off\n' >"$WORK/screenrc"
+# Without autodetach screen would live on, detached, once the pane is gone.
+printf 'startup_message off\naltscreen off\nautodetach off\n' >"$WORK/screenrc"
 new_session "$PANE_ENV SCREENDIR=$WORK/screens screen -c $WORK/screenrc sh -c './korvu; echo status=\$?; exec sleep 600'"
 if ! wait_for 'Mouse not found|^ Line: ' 200; then
   echo "SKIP: GNU screen did not start here: $(screen_text | grep -v '^$' | head -2 | tr '\n' ' ')"
