@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks, with apt-get.
-#   bash scripts/deps.sh          everything for building and testing (tmux for
-#                                 the end-to-end tests, clang and its run-time
-#                                 libraries for the fuzz targets, groff and man
-#                                 for the manual pages, chromium for the HTML
-#                                 edition's browser test, lintian for the
-#                                 package, bash-completion for the completion's
-#                                 test)
+#   bash scripts/deps.sh          everything for building and testing (tmux and
+#                                 GNU screen for the end-to-end tests, clang
+#                                 and its run-time libraries for the fuzz
+#                                 targets, groff and man for the manual pages,
+#                                 chromium for the HTML edition's browser test,
+#                                 lintian for the package, bash-completion for
+#                                 the completion's test)
 #   bash scripts/deps.sh reader   only what building the reader needs
 set -euo pipefail
 need=()
@@ -16,6 +16,8 @@ command -v g++ >/dev/null || need+=(g++)
 [ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || need+=(libncurses-dev)
 if [ "${1:-all}" != reader ]; then
   command -v tmux >/dev/null || need+=(tmux)
+  # KORVU inside GNU screen: no mouse tracking there, and Esc acts at once.
+  command -v screen >/dev/null || need+=(screen)
   # The real-terminal lane: a stock xterm on a virtual display, driven by xdotool.
   command -v Xvfb >/dev/null || need+=(xvfb)
   command -v xterm >/dev/null || need+=(xterm)

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Helpers for the end-to-end tests: KORVU runs inside a private tmux server at
-# 80x25; the tests type keys, send mouse reports and read the pane.
+# 80x25 (80x24 where the test sets PANE_ROWS=24 before the first session); the
+# tests type keys, send mouse reports and read the pane.
 # Sourced by each test with KORVU (the built program) and SRC (the source tree).
 set -euo pipefail
 
@@ -13,6 +14,7 @@ command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (scripts/deps.
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvu_e2e.XXXXXX")
 SOCKET="kv_e2e_$$"
+PANE_ROWS=${PANE_ROWS:-25}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 PANE_TERM=tmux-256color
 infocmp "$PANE_TERM" >/dev/null 2>&1 || PANE_TERM=screen
@@ -67,10 +69,10 @@ set -g status off
 set -g escape-time 0
 set -g history-limit 100
 CONF
-  tmux -L "$SOCKET" -u -f "$WORK/tmux.conf" new-session -d -s e2e -x 80 -y 25 -c "$WORK" "$1"
+  tmux -L "$SOCKET" -u -f "$WORK/tmux.conf" new-session -d -s e2e -x 80 -y "$PANE_ROWS" -c "$WORK" "$1"
 }
 
-# Starts an interactive shell in a fresh 80x25 pane, in $WORK.
+# Starts an interactive shell in a fresh pane of 80 by PANE_ROWS, in $WORK.
 start_shell() {
   new_session "$PANE_ENV PS1='$ ' bash --norc --noprofile -i"
   wait_for '^\$ ?$' || fail "the shell did not start"

@@ -22,7 +22,7 @@ keys Down
 wait_row 1 '^ Line: 3 '
 
 tmux -L "$SOCKET" resize-window -t e2e -x 60 -y 20
-wait_for '^Please enlarge the terminal to 80x25 \(now 60x20\)' || fail "no request to enlarge"
+wait_for '^Please enlarge the terminal to 80x24 \(now 60x20\)' || fail "no request to enlarge"
 tmux -L "$SOCKET" resize-window -t e2e -x 90 -y 30
 wait_row 1 '^ Line: 3 '
 wait_row 25 '^ Toggle controls'

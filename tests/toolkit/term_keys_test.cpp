@@ -119,10 +119,7 @@ TEST(TermKeys, ModifiedKeysBecomeTheirPcScanCodes) {
       {"\x1b[3^", 0, 0x93},
       {"\x1b[8^", 0, scan::kCtrlEnd},
       {"\x1b[2$", 0, scan::kIns},
-      {"\x1b\x1b[A", 0, 0x98},
       {"\x1b\x1b[18~", 0, scan::kAltF7},
-      {"\x1b\x1bOP", 0, 0x68},
-      {"\x1b\x1b[1;5D", 0, 0x9B},
   };
   for (const SeqCase& c : cases) {
     std::vector<BiosKey> keys = Keys(c.bytes);

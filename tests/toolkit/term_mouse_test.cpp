@@ -29,6 +29,11 @@ TEST(TermMouse, WholeReports) {
       {"\x1b[<66;1;1M", Kind::kWheel, 2, 1, 1},  // sideways: left
       {"\x1b[<67;3;4M", Kind::kWheel, 3, 3, 4},  // and right
       {std::string("\x1b[M") + char(32 + 67) + char(33) + char(33), Kind::kWheel, 3, 1, 1},
+      // The release some terminals send after a notch is no notch of its own.
+      {"\x1b[<64;7;8m", Kind::kWheelEnd, 0, 7, 8},
+      {"\x1b[<65;7;8m", Kind::kWheelEnd, 1, 7, 8},
+      {"\x1b[<66;7;8m", Kind::kWheelEnd, 2, 7, 8},
+      {"\x1b[<67;7;8m", Kind::kWheelEnd, 3, 7, 8},
       {"\x1b[<4;2;2M", Kind::kPress, 0, 2, 2},  // with Shift held
       {std::string("\x1b[M") + char(32) + char(33 + 9) + char(33 + 2), Kind::kPress, 0, 10, 3},
       {std::string("\x1b[M") + char(35) + char(33) + char(33), Kind::kRelease, -1, 1, 1},

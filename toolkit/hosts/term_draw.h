@@ -2,6 +2,7 @@
 // cells whose look changed since the last drawing, so that only those are sent.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,43 @@ inline void PutGlyph(Cell& cell, const unsigned char* made, char32_t glyph) {
   std::memcpy(&cell, made, sizeof cell);
   cell.chars[0] = static_cast<wchar_t>(glyph);
 }
+
+// Which of the PC's rows a terminal of a given size shows. One of 24 lines
+// shows 24 of the 25 rows: rows 1 to 24, or rows 2 to 25 while the cursor is
+// shown on row 25, where a prompt waits for an answer. A hidden cursor is a
+// shape, not a place: the cursor often rests on row 25 while hidden.
+class ShownRows {
+ public:
+  static constexpr int kFewestLines = kRows - 1;
+  // Whether a terminal of this size shows the screen (else it is asked to grow).
+  static bool Fits(int columns, int lines) { return columns >= kColumns && lines >= kFewestLines; }
+  // Chooses the rows for a terminal of `lines` lines and the BIOS cursor
+  // position (row high byte) and shape; true when the choice changed.
+  bool Choose(int lines, uint16_t cursorPos, uint16_t cursorShape) {
+    const bool cursorOnLast =
+        CursorStyleOf(cursorShape) != CursorStyle::kHidden && (cursorPos >> 8) == kRows - 1;
+    const int first = lines < kRows && cursorOnLast ? 1 : 0;
+    const int count = std::min(lines, kRows);
+    const bool changed = first != first_ || count != count_;
+    first_ = first;
+    count_ = count;
+    return changed;
+  }
+  int First() const { return first_; }  // 0-based PC row on the terminal's top line
+  int Count() const { return count_; }
+  // The terminal line (0-based) of a PC row, -1 when the row is not shown.
+  int LineOf(int pcRow) const {
+    const int line = pcRow - first_;
+    return line >= 0 && line < count_ ? line : -1;
+  }
+  // The PC row (1-based) of a terminal line (1-based) a mouse report names;
+  // lines beyond the shown rows count at the last shown one.
+  int PcRowOf(int line) const { return std::clamp(line, 1, count_) + first_; }
+
+ private:
+  int first_ = 0;
+  int count_ = kRows;
+};
 
 struct CellChange {
   int column;  // 0-based

@@ -75,7 +75,7 @@ bool TermHost::Open(std::string& error) {
   }
   termios shellModes{};
   tcgetattr(STDIN_FILENO, &shellModes);
-  mouse_ = info.mouse;
+  mouse_ = term::WantMouseReports(info.mouse, std::getenv("STY"), std::getenv("TMUX"));
   altAsEsc_ = info.xtermLike;
   cursorStyles_ = !info.cursorStyle.empty();
   styleCap_ = info.cursorStyle;
@@ -213,6 +213,7 @@ void TermHost::Close() {
   if (altSaved_) off += kAltAsEscOff;
   altSaved_ = false;
   if (sentStyle_ != CursorStyle::kHidden) off += styleReset_;
+  ClearInOwnColours();
   WriteRaw(off);
   endwin();
   delscreen(static_cast<SCREEN*>(screen_));
@@ -260,6 +261,19 @@ void TermHost::Refresh() {
 
 // --- Drawing -------------------------------------------------------------------
 
+// The last clear is in the terminal's own colours (the blank of pair 0 without
+// attributes), so a terminal without an alternate screen is left blank as the
+// user's own, not in the PC's black.
+void TermHost::ClearInOwnColours() {
+  // Where pair 0 stood for light grey on black it now means the terminal's own.
+  if (has_colors()) assume_default_colors(-1, -1);
+  wattrset(stdscr, A_NORMAL);
+  wbkgdset(stdscr, ' ');
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
 namespace {
 constexpr uint64_t kFrameMs = 20;
 }  // namespace
@@ -290,6 +304,11 @@ void TermHost::Present(Pc& pc) {
     shadow_.Invalidate();
     redrawAll_ = false;
   }
+  // Other rows shown: every shown cell is written again where it now is, and
+  // curses sends the difference (a scroll by one line).
+  if (rows_.Choose(LINES, static_cast<uint16_t>(cursor), static_cast<uint16_t>(shape))) {
+    shadow_.Invalidate();
+  }
   changes_.clear();
   shadow_.Changes(pc.Screen(), blink, pointer, changes_);
   // Changed cells side by side on a row go to curses as one run.
@@ -297,15 +316,17 @@ void TermHost::Present(Pc& pc) {
   int length = 0;
   const term::CellChange* const end = changes_.data() + changes_.size();
   for (const term::CellChange* c = changes_.data(); c != end; ++c) {
+    const int line = rows_.LineOf(c->row);
+    if (line < 0) continue;  // a row the terminal does not show now
     term::PutGlyph(run[length++], DrawnLookOf(c->look).cell.data(), c->look.glyph);
     if (c + 1 == end || c[1].row != c->row || c[1].column != c->column + 1) {
-      mvwadd_wchnstr(stdscr, c->row, c->column - length + 1, run, length);
+      mvwadd_wchnstr(stdscr, line, c->column - length + 1, run, length);
       length = 0;
     }
   }
-  int col = cursor & 0xFF, row = cursor >> 8;
+  int col = cursor & 0xFF, row = rows_.LineOf(cursor >> 8);
   CursorStyle style = term::CursorStyleOf(static_cast<uint16_t>(shape));
-  if (col >= kColumns || row >= kRows) style = CursorStyle::kHidden;
+  if (col >= kColumns || row < 0) style = CursorStyle::kHidden;
   // A hidden cursor is left where the last cell was written: no move is sent.
   leaveok(stdscr, style == CursorStyle::kHidden ? TRUE : FALSE);
   if (style == CursorStyle::kHidden) {

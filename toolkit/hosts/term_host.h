@@ -73,6 +73,7 @@ class TermHost : public Host {
   void WaitForSize(Pc& pc);
   short MapPair(const term::CellLook& look, unsigned& attrs);
   void WriteRaw(std::string_view bytes);
+  void ClearInOwnColours();
   void Refresh();
   void StartTerminal();
   // Tells the start thread to start curses (once the terminal is checked and
@@ -112,6 +113,7 @@ class TermHost : public Host {
   const DrawnLook& DrawnLookOf(const term::CellLook& look);
   void* screen_ = nullptr;  // the curses SCREEN
   term::ScreenShadow shadow_;
+  term::ShownRows rows_;  // the PC rows the terminal shows, as last drawn
   term::KeyDecoder keys_;
   term::HostPrinter printer_;
   std::vector<term::TermInput> inputs_;

@@ -68,6 +68,11 @@ TermInfo QueryTerminal(const char* termName) {
   return info;
 }
 
+bool WantMouseReports(bool terminalHasMouse, const char* sty, const char* tmux) {
+  const bool inScreen = sty != nullptr && *sty != 0 && (tmux == nullptr || *tmux == 0);
+  return terminalHasMouse && !inScreen;
+}
+
 std::string ExpandWithNumber(const std::string& cap, int value) {
   std::string out;
   for (size_t i = 0; i < cap.size(); ++i) {

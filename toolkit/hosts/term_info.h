@@ -23,6 +23,11 @@ struct TermInfo {
 // Reads the description of `termName` (TERM) for the terminal on standard output.
 TermInfo QueryTerminal(const char* termName);
 
+// Whether to ask for mouse reports: where the terminal has them, but not
+// inside GNU screen (STY set and TMUX not), which holds a lone Esc back while
+// an application tracks the mouse, so that Esc would act only with the next key.
+bool WantMouseReports(bool terminalHasMouse, const char* sty, const char* tmux);
+
 // Expands a parameterised capability with one number (only %p1%d and %% occur).
 std::string ExpandWithNumber(const std::string& cap, int value);
 

@@ -1,6 +1,6 @@
 // The terminal host's input: terminal bytes decoded into keys and mouse
 // reports, held until the PC takes them; signals, suspend and resize; and the
-// wait while the terminal is smaller than 80x25.
+// wait while the terminal is smaller than 80x24.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -131,7 +131,7 @@ void TermHost::Deliver(Pc& pc, const term::TermInput& in) {
 void TermHost::DeliverMouse(Pc& pc, const term::MouseReport& m) {
   if (!pc.mouse.installed) return;
   int col = std::clamp(m.column, 1, kColumns);
-  int row = std::clamp(m.row, 1, kRows);
+  int row = rows_.PcRowOf(m.row);  // the rows shown at the last drawing
   // A motion or release at the cell of the report before is no move: the
   // pointer stays where the program put it (a release after a click that
   // opened a new article). A press acts where the user's own pointer is.
@@ -219,16 +219,16 @@ void TermHost::Resize() {
 }
 
 bool TermHost::TooSmall() const {
-  return LINES < kRows || COLS < kColumns;
+  return !term::ShownRows::Fits(COLS, LINES);
 }
 
-// The program waits here until the terminal holds 80x25 cells again. Ctrl+C,
+// The program waits here until the terminal holds 80x24 cells again. Ctrl+C,
 // q and Esc end it as its own way out does (the exit chain runs, status 0);
 // other keys and clicks are dropped, so nothing runs later unseen.
 void TermHost::WaitForSize(Pc& pc) {
   while (open_ && TooSmall()) {
     if (COLS != shownWidth_ || LINES != shownHeight_ || redrawAll_) {
-      std::string msg = "Please enlarge the terminal to 80x25 (now " + std::to_string(COLS) + "x" +
+      std::string msg = "Please enlarge the terminal to 80x24 (now " + std::to_string(COLS) + "x" +
                         std::to_string(LINES) + ")";
       std::string name = name_;
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

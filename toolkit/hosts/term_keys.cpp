@@ -14,7 +14,9 @@ struct KeySequence {
 };
 
 // What xterm, tmux, screen, rxvt and the Linux console send for the keys the
-// programs use, in normal and application cursor mode.
+// programs use, in normal and application cursor mode. Of the keys sent with
+// an Esc before them only rxvt's Alt+F7 is one: any other Esc followed at
+// once by a key is those two keys (GNU screen sends an Esc held back so).
 constexpr KeySequence kSequences[] = {
     {"\x1b[A", scan::kUp},          {"\x1bOA", scan::kUp},           {"\x1b[B", scan::kDown},
     {"\x1bOB", scan::kDown},        {"\x1b[C", scan::kRight},        {"\x1bOC", scan::kRight},
@@ -37,7 +39,7 @@ constexpr KeySequence kSequences[] = {
 };
 
 // Keys that terminals send with modifiers (xterm's "1;m" and "n;m~" forms,
-// rxvt's '^' and '@' endings, Esc before a sequence for Alt), and the PC scan
+// rxvt's '^' and '@' endings), and the PC scan
 // codes of each with Shift, Ctrl and Alt; Shift leaves the cursor keys as they are.
 struct ModifiedKey {
   uint8_t plain, shift, ctrl, alt;
@@ -139,18 +141,18 @@ int KeyOfLetter(char c) {
   }
 }
 
-// A whole sequence with modifiers; 0 when it is not one.
-uint8_t DecodeModified(std::string_view s, int extraBits = 0) {
-  if (s.size() >= 3 && s[0] == '\x1b' && s[1] == '\x1b') return DecodeModified(s.substr(1), 2);
+// A whole sequence with modifiers; 0 when it is not one. An Esc before a
+// sequence is no modifier: it is the Esc key, then the sequence's key.
+uint8_t DecodeModified(std::string_view s) {
   if (s.size() < 3 || s[0] != '\x1b') return 0;
   const char last = s.back();
   int p[2] = {-1, -1}, np = 0;
   if (s[1] == 'O') {  // SS3, plain or with a modifier digit: ESC O [m] P
     const int key = KeyOfLetter(last);
     if (key < 0) return 0;
-    if (s.size() == 3) return ModifiedScan(key, 1 + extraBits);
+    if (s.size() == 3) return ModifiedScan(key, 1);
     if (s.size() != 4 || s[2] < '1' || s[2] > '9') return 0;
-    return ModifiedScan(key, 1 + ((s[2] - '1') | extraBits));
+    return ModifiedScan(key, 1 + (s[2] - '1'));
   }
   if (s[1] != '[') return 0;
   for (size_t i = 2; i + 1 < s.size(); ++i) {
@@ -179,7 +181,7 @@ uint8_t DecodeModified(std::string_view s, int extraBits = 0) {
     if (np == 1) bits = p[1] < 1 ? 0 : p[1] - 1;
   }
   if (key < 0) return 0;
-  return ModifiedScan(key, 1 + (bits | extraBits));
+  return ModifiedScan(key, 1 + bits);
 }
 
 enum class Match { kNone, kPrefix, kExact };
@@ -212,15 +214,6 @@ bool IsOpenCsi(std::string_view s) {
     if (c < 0x20 || c > 0x3F) return false;
   }
   return true;
-}
-
-// Esc, then the start of a sequence so far: Alt with a key that has no Alt form of its own.
-bool AltSequenceSoFar(std::string_view rest) {
-  if (rest.size() == 1) return false;  // a second lone Esc: two Esc keys
-  if (rest[1] != '[' && rest[1] != 'O') return false;
-  if (rest.size() == 2) return true;
-  if (rest[1] == 'O') return rest.size() == 3 && rest[2] >= '1' && rest[2] <= '9';
-  return IsOpenCsi(rest);
 }
 
 TermInput KeyInput(BiosKey k) {
@@ -319,7 +312,6 @@ void KeyDecoder::Settle(std::vector<TermInput>& out) {
     return;
   }
   if (IsOpenCsi(pending_)) return;
-  if (pending_[1] == '\x1b' && AltSequenceSoFar(std::string_view(pending_).substr(1))) return;
   if (pending_.size() == 3 && pending_[1] == 'O' && pending_[2] >= '1' && pending_[2] <= '9')
     return;
   auto last = static_cast<uint8_t>(pending_.back());

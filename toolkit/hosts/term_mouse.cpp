@@ -15,7 +15,7 @@ MouseReport Decode(int b, bool release) {
   MouseReport m;
   int low = b & 3;
   if (b & 64) {
-    m.kind = MouseReport::Kind::kWheel;
+    m.kind = release ? MouseReport::Kind::kWheelEnd : MouseReport::Kind::kWheel;
     m.button = low;  // 64 and 65 up and down, 66 and 67 sideways
   } else if (b & 32) {
     m.kind = MouseReport::Kind::kMotion;

@@ -9,7 +9,9 @@
 namespace pc::term {
 
 struct MouseReport {
-  enum class Kind { kPress, kRelease, kMotion, kWheel };
+  // kWheelEnd: a wheel button let go, which some terminals report after the
+  // notch's press; the notch is the press alone.
+  enum class Kind { kPress, kRelease, kMotion, kWheel, kWheelEnd };
   Kind kind = Kind::kMotion;
   int button = 0;  // 0 left, 1 middle, 2 right, -1 unknown (X10 release); wheel: 0 up, 1 down, 2
                    // left, 3 right
