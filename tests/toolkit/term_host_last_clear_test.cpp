@@ -86,5 +86,31 @@ TEST(TermHostLastClear, TheTerminalIsLeftBlankInItsOwnColours) {
   }
 }
 
+// A signal that ends the program at once gives the terminal back with the same
+// last clear in the terminal's own colours.
+TEST(TermHostLastClear, ASignalLeavesTheTerminalBlankInItsOwnColours) {
+  for (const char* term : {"xterm-256color", "screen", "linux"}) {
+    PtyChild child(term, 80, 25, [](TermHost& host, Pc& machine, int report) {
+      for (int col = 1; col <= 20; ++col) machine.PokeCell(col, 10, 'x', 0x1F);
+      host.Present(machine);
+      Report(report, "drawn");
+      for (;;) host.Poll(machine, true);
+    });
+    ASSERT_TRUE(child.started()) << term;
+    ASSERT_EQ(child.WaitForReport([](const std::string& l) { return l == "drawn"; }), "drawn")
+        << term;
+    const size_t mark = child.drawn().size();
+    kill(child.pid(), SIGUSR1);
+    const int status = child.WaitForEnd();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1) << term << ": " << status;
+    const std::vector<Clear> clears = ClearsOf(child.drawn());
+    ASSERT_FALSE(clears.empty()) << term;
+    EXPECT_GE(clears.back().at, mark) << term << ": no clear after the last screen: "
+                                      << testing::PrintToString(child.drawn().substr(mark));
+    EXPECT_TRUE(clears.back().ownBackground)
+        << term << ": " << testing::PrintToString(child.drawn().substr(mark));
+  }
+}
+
 }  // namespace
 }  // namespace pc

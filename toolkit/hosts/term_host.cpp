@@ -84,7 +84,9 @@ bool TermHost::Open(std::string& error) {
   std::string restore;
   if (mouse_) restore += kMouseOff;
   if (altAsEsc_) restore += kAltAsEscOff;
-  restore += styleReset_ + info.plain + info.showCursor + info.exitAlt;
+  // Cleared after the attributes are off, so a terminal without an alternate
+  // screen is left blank in its own colours by a signal too.
+  restore += styleReset_ + info.plain + info.clear + info.showCursor + info.exitAlt;
   // Armed before curses starts, so that curses leaves these signals to us.
   term::ArmTerminalRestore(restore, shellModes);
   // Saved before curses writes anything, so that what is restored is the user's own.

@@ -51,6 +51,7 @@ TermInfo QueryTerminal(const char* termName) {
   info.exitAlt = Capability("rmcup");
   info.showCursor = Capability("cnorm");
   info.plain = Capability("sgr0");
+  info.clear = Capability("clear");
   info.cursorStyle = Capability("Ss");
   info.cursorReset = Capability("Se");
   info.mouse = !Capability("kmous").empty();

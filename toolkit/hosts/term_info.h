@@ -11,6 +11,7 @@ struct TermInfo {
   std::string exitAlt;      // leave the alternate screen
   std::string showCursor;   // the normal cursor
   std::string plain;        // all attributes off
+  std::string clear;        // clear the screen (in the colours in force)
   std::string cursorStyle;  // "set cursor style" with %p1%d, empty when unknown
   std::string cursorReset;  // the terminal's own cursor style
   bool mouse = false;       // the terminal sends mouse reports
