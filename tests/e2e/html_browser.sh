@@ -55,7 +55,8 @@ text_of <"$WORK/target.dom" | grep -qF "$want" ||
 # face as tall as some other monospace fonts (ascent 1.07 em, descent 0.29 em),
 # holds its rows without scrolling: no inner scrollbar, nothing hidden. In each
 # font the page names, a vertical box line in the markup showcase runs on from
-# row to row with no gap, as on the PC screen. A copy of a page set in one face
+# row to row with no gap, as on the PC screen; and in each face a row's
+# background leaves the descenders of the row above whole. A copy of a page set in one face
 # measures itself (html_probe.js); a screenshot of the same copy shows the line
 # (png_probe.py reads it).
 fonts=$(grep -o 'body{[^}]*}' "$WORK/edition/index.html" | grep -o 'font-family:[^;}]*' | sed 's/^font-family://')
@@ -93,7 +94,18 @@ while read -r face; do
     joint=$(python3 "$SRC/tests/e2e/png_probe.py" "$WORK/shot.png" "$x" "$y" "$w" "$h" "$pitch") ||
       { echo "FAIL: in $face the showcase's ║ breaks between rows ($joint; rows $pitch px apart)"; exit 1; }
   done
+  # Descenders reach below their row: the next row's background must not hide them.
+  for under in '<span class="f15 b4">           </span>' ''; do
+    sed -n '1,/^<\/style>/p' "$WORK/edition/index.html" | sed "s|^</style>|$tall .screen{font-family:$face}</style>|"
+    printf '</head>\n<body>\n<pre class="screen"><span class="f15 b1">gjpqy gjpqy</span>\n%s\n</pre>\n</body>\n</html>\n' "$under"
+  done >"$WORK/edition/rows.html"
+  sed -n '1,/^<\/html>/p' "$WORK/edition/rows.html" >"$WORK/edition/under.html"
+  sed '1,/^<\/html>/d' "$WORK/edition/rows.html" >"$WORK/edition/alone.html"
+  shoot "$WORK/edition/under.html" "$WORK/under.png" && shoot "$WORK/edition/alone.html" "$WORK/alone.png" ||
+    { echo "FAIL: no screenshot of two rows in $face"; exit 1; }
+  cut=$(python3 "$SRC/tests/e2e/png_probe.py" covered "$WORK/under.png" "$WORK/alone.png") ||
+    { echo "FAIL: in $face a row's background hides the descenders of the row above ($cut)"; exit 1; }
   faces+=("$face")
 done < <(tr ',' '\n' <<<"$fonts,tall")
 [ "${faces[*]:-tall}" != tall ] || { echo "FAIL: none of the fonts the pages name is here: $fonts"; exit 1; }
-echo "PASS: index shows its first line; $href shows article $name; in ${faces[*]} the box does not scroll and box lines join"
+echo "PASS: index shows its first line; $href shows article $name; in ${faces[*]} the box does not scroll, box lines join and descenders stay whole"

@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
-"""Whether a vertical box line in a screenshot runs on across two row ends.
+"""What the HTML edition's screenshots show, for html_browser.sh.
 
     png_probe.py PNG X Y W H PITCH
+Whether a vertical box line runs on across two row ends. X Y W H is the cell
+of a box line glyph (║) in CSS pixels, as the page measured it, and PITCH the
+distance between rows; the screenshot is taken at one device pixel per CSS
+pixel. The line's strokes must stay lit from the middle of the row above to
+the middle of the row below: a pixel row where a stroke fades is a gap between
+the rows. Prints the faintest part of a stroke against its brightness inside
+the cell, and exits 1 on a gap.
 
-X Y W H is the cell of a box line glyph (║) in CSS pixels, as the page
-measured it, and PITCH the distance between rows; the screenshot is taken at
-one device pixel per CSS pixel. The line's strokes must stay lit from the
-middle of the row above to the middle of the row below: a pixel row where a
-stroke fades is a gap between the rows. Prints the faintest part of a stroke
-against its brightness inside the cell, and exits 1 on a gap.
+    png_probe.py covered WITH.png WITHOUT.png
+Whether a row's background covers the white text of the row above: WITH
+shows a row under the text, WITHOUT the text alone. Prints the part of the
+text's light lost, and exits 1 when more than a trace is lost.
 """
 import struct
 import sys
 import zlib
 
 JOINED = 0.8  # a stroke dimmer than this part of its own brightness breaks
+LOST = 0.01  # of the text's light: antialiasing differs by less
 
 
 def read_png(path):
@@ -58,7 +64,27 @@ def read_png(path):
     return rows
 
 
+def covered(with_row, without):
+    """The part of white text's light that WITH lacks. A pixel's light is its
+    weakest channel above that of the page's dark grey: black, blue, red and
+    the page around the rows have none."""
+    a, b = read_png(with_row), read_png(without)
+    light = lambda p: max(0, min(p) - 0x30)
+    lost = total = 0
+    for ra, rb in zip(a, b):
+        for pa, pb in zip(ra, rb):
+            total += light(pb)
+            lost += max(0, light(pb) - light(pa))
+    if total == 0:
+        print("no text in " + without)
+        return 1
+    print("lost %.3f of the text's light" % (lost / total))
+    return 0 if lost / total <= LOST else 1
+
+
 def main():
+    if sys.argv[1] == "covered":
+        return covered(sys.argv[2], sys.argv[3])
     rows = read_png(sys.argv[1])
     x, y, w, h, pitch = map(float, sys.argv[2:7])
     mid = y + h / 2  # box lines cross a cell at its middle
