@@ -31,8 +31,16 @@ std::string Style() {
       "header{box-sizing:content-box;width:80ch;background:#00aaaa;color:#000000;padding:0 1ch;"
       "margin:0 0 0 0;white-space:pre;overflow:hidden}\n"
       "header a{color:#000000;font-weight:bold}\n"
+      // The rows are set one em apart, as the PC screen sets its cells, so box
+      // lines and blocks run on from row to row. A row's background reaches
+      // over into the next, so backgrounds lie on a layer under all text:
+      // no row covers the descenders of the row above.
       ".screen{box-sizing:content-box;width:80ch;padding:0 1ch 0.25em;margin:0;background:#000000;"
-      "line-height:1;overflow-x:auto;overflow-y:hidden;white-space:pre}\n"
+      "font-family:inherit;line-height:1;overflow-x:auto;overflow-y:hidden;white-space:pre;"
+      "position:relative;z-index:0}\n"
+      ".screen span,.screen a{position:relative}\n"
+      ".screen span::before,.screen a::before{content:\"\";position:absolute;inset:0;z-index:-1;"
+      "background:var(--b)}\n"
       ".screen a{text-decoration:none;color:inherit}\n"
       ".screen a:hover,.screen a:focus{text-decoration:underline;outline:none}\n"
       ".missing{text-decoration:underline dotted #ff5555;cursor:not-allowed}\n"
@@ -40,7 +48,7 @@ std::string Style() {
       "@keyframes k{50%{color:transparent}}\n";
   for (int i = 0; i < 16; ++i) {
     css += ".f" + std::to_string(i) + "{color:" + kPalette[i] + "}";
-    css += ".b" + std::to_string(i) + "{background:" + kPalette[i] + "}\n";
+    css += ".b" + std::to_string(i) + "{--b:" + kPalette[i] + "}\n";
   }
   return css;
 }

@@ -4,9 +4,9 @@
 #                                 GNU screen for the end-to-end tests, clang
 #                                 and its run-time libraries for the fuzz
 #                                 targets, groff and man for the manual pages,
-#                                 chromium for the HTML edition's browser test,
-#                                 lintian for the package, bash-completion for
-#                                 the completion's test)
+#                                 chromium and python3 for the HTML edition's
+#                                 browser test, lintian for the package,
+#                                 bash-completion for the completion's test)
 #   bash scripts/deps.sh reader   only what building the reader needs
 set -euo pipefail
 need=()
@@ -29,8 +29,10 @@ if [ "${1:-all}" != reader ]; then
     need+=(libclang-rt-dev)
   command -v groff >/dev/null || need+=(groff-base)
   command -v man >/dev/null || need+=(man-db)
-  # The HTML edition's browser test and scripts/html_screenshot.sh.
+  # The HTML edition's browser test and scripts/html_screenshot.sh; the test
+  # reads its screenshots with python3.
   command -v chromium >/dev/null || need+=(chromium)
+  command -v python3 >/dev/null || need+=(python3)
   # The checks that keep the code tidy: clang-format 14 is Debian 12's, the one
   # the project's files are formatted with.
   command -v clang-format-14 >/dev/null || need+=(clang-format-14)
