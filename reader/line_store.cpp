@@ -12,7 +12,9 @@ namespace {
 // Opens the next text block; false when storage cannot grow.
 bool NextBlock(Reader& r, LineStore& s) {
   if (s.BlocksUsed >= kMaxTextBlocks) return false;
-  auto* block = r.pc.heap.AllocArray<uint8_t>(kTextBlockSize);
+  // A store started again keeps the blocks it had.
+  auto* block = s.TextBlock[s.BlocksUsed] ? s.TextBlock[s.BlocksUsed]
+                                          : r.pc.heap.AllocArray<uint8_t>(kTextBlockSize);
   if (!block) return false;
   if (s.BlocksUsed > 0) s.BlockLastLine[s.BlocksUsed - 1] = s.LineCount;
   s.TextBlock[s.BlocksUsed++] = block;
@@ -22,7 +24,8 @@ bool NextBlock(Reader& r, LineStore& s) {
 
 bool NextTable(Reader& r, LineStore& s) {
   if (s.TablesUsed >= kMaxEndTables) return false;
-  auto* table = r.pc.heap.AllocArray<uint16_t>(kEndTableEntries);
+  auto* table = s.EndTable[s.TablesUsed] ? s.EndTable[s.TablesUsed]
+                                         : r.pc.heap.AllocArray<uint16_t>(kEndTableEntries);
   if (!table) return false;
   s.EndTable[s.TablesUsed++] = table;
   s.TableEntries = 0;
@@ -32,7 +35,7 @@ bool NextTable(Reader& r, LineStore& s) {
 // The splitter's state for one buffer, kept in locals and written back once.
 class Splitter {
  public:
-  explicit Splitter(Reader& r) : r_(r), s_(r.lines) {
+  Splitter(Reader& r, LineStore& s) : r_(r), s_(s) {
     tabs_ = r.tk.settings.TabRejected;
     raw_ = r.tk.settings.DirectScreen;
   }
@@ -144,12 +147,12 @@ class Splitter {
   bool tabs_, raw_;
 };
 
+}  // namespace
+
 uint16_t EndOffset(const LineStore& s, int32_t n) {
   int32_t i = n - 1;
   return s.EndTable[i / kEndTableEntries][i % kEndTableEntries];
 }
-
-}  // namespace
 
 bool StartLineStore(Reader& r) {
   LineStore& s = r.lines;
@@ -157,6 +160,16 @@ bool StartLineStore(Reader& r) {
   s = LineStore{};
   s.CrEndsLine = cr;
   s.LfEndsLine = lf;
+  return RestartLineStore(r, s);
+}
+
+bool RestartLineStore(Reader& r, LineStore& s) {
+  LineStore fresh;
+  fresh.TextBlock = s.TextBlock;
+  fresh.EndTable = s.EndTable;
+  fresh.CrEndsLine = s.CrEndsLine;
+  fresh.LfEndsLine = s.LfEndsLine;
+  s = fresh;
   if (!NextTable(r, s) || !NextBlock(r, s)) {
     s.MemoryAvailable = false;
     return false;
@@ -165,20 +178,31 @@ bool StartLineStore(Reader& r) {
 }
 
 void SplitIntoLines(Reader& r, const uint8_t* buffer, uint32_t count) {
-  if (r.lines.BlocksUsed == 0 || r.lines.TablesUsed == 0) return;
-  Splitter(r).Run(buffer, buffer + count);
+  SplitIntoLines(r, r.lines, buffer, count);
+}
+
+void SplitIntoLines(Reader& r, LineStore& s, const uint8_t* buffer, uint32_t count) {
+  if (s.BlocksUsed == 0 || s.TablesUsed == 0) return;
+  Splitter(r, s).Run(buffer, buffer + count);
 }
 
 void FinishLineStore(Reader& r) {
-  LineStore& s = r.lines;
+  FinishLineStore(r, r.lines);
+}
+
+void FinishLineStore(Reader& r, LineStore& s) {
   if (!s.MemoryAvailable || s.BlocksUsed == 0) return;
-  if (s.LineChars > 0) Splitter(r).EndLine();
+  if (s.LineChars > 0) Splitter(r, s).EndLine();
   if (!s.MemoryAvailable) return;
   s.BlockLastLine[s.BlocksUsed - 1] = s.LineCount;
   s.PendingCr = false;
 }
 
 void DetectLineEnds(Reader& r, const uint8_t* buffer, uint32_t count) {
+  DetectLineEnds(r.lines, buffer, count);
+}
+
+void DetectLineEnds(LineStore& s, const uint8_t* buffer, uint32_t count) {
   uint32_t pairs = 0, cr = 0, lf = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (buffer[i] == 0x0D) {
@@ -192,7 +216,6 @@ void DetectLineEnds(Reader& r, const uint8_t* buffer, uint32_t count) {
       ++lf;
     }
   }
-  LineStore& s = r.lines;
   if (pairs == 0 && cr == 0 && lf == 0) {
     s.CrEndsLine = s.LfEndsLine = false;
   } else if ((pairs > cr && pairs > lf) || pairs > 5) {

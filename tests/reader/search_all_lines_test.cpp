@@ -1,0 +1,89 @@
+// The sweep of an article's text blocks finds exactly the lines that a search
+// of each line's visible text, one by one, finds: lines cut at 255
+// characters, lines across two blocks, markup, characters by number.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reader/search_all.h"
+#include "reader/search_text.h"
+#include "tests/reader/startup_support.h"
+
+namespace korvu {
+namespace {
+
+using namespace korvu::testing;
+
+std::string RandomText(std::mt19937& rng, size_t bytes) {
+  static const std::vector<std::string> kPieces = {"a",
+                                                   "A",
+                                                   "b",
+                                                   "B",
+                                                   "ab",
+                                                   " ",
+                                                   "\t",
+                                                   "\r\n",
+                                                   "\r\n",
+                                                   "\n",
+                                                   "\r",
+                                                   "\x82",
+                                                   "x",
+                                                   "\xF8"
+                                                   "COL0E",
+                                                   "\xF8"
+                                                   "ASC097",
+                                                   "\xF8LNKab\xF8"
+                                                   "ba\xF8LKE",
+                                                   "\xF8",
+                                                   "\xF8"
+                                                   "5",
+                                                   "zz",
+                                                   "\x07"};
+  std::uniform_int_distribution<size_t> pick(0, kPieces.size() - 1), run(0, 300);
+  std::string s;
+  while (s.size() < bytes) {
+    if (pick(rng) == 0) s += std::string(run(rng), 'a');  // long lines, cut at 255
+    s += kPieces[pick(rng)];
+  }
+  return s;
+}
+
+TEST(SearchAllLines, SweepFindsWhatTheLineByLineSearchFinds) {
+  sim::SimPc sim;
+  Reader r(sim.pc());
+  RunInReader(sim, r, [](Reader& r) {
+    std::mt19937 rng(11);
+    const std::vector<std::string> needles = {
+        "A", "AB", "BA", "A A", "AAB", "B\x82", "ZZ A", "^G", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"};
+    for (int round = 0; round < 6; ++round) {
+      const std::string text = RandomText(rng, round < 3 ? 3000 : 150000);
+      LineStore s;
+      s.CrEndsLine = round % 2 == 0;
+      s.LfEndsLine = true;
+      r.tk.settings.DirectScreen = round != 4;  // control bytes as caret pairs
+      ASSERT_TRUE(RestartLineStore(r, s));
+      SplitIntoLines(r, s, reinterpret_cast<const uint8_t*>(text.data()),
+                     static_cast<uint32_t>(text.size()));
+      FinishLineStore(r, s);
+      if (round >= 3) {
+        EXPECT_GT(s.BlocksUsed, 3) << round;
+      }
+      for (const std::string& needle : needles) {
+        std::vector<int32_t> swept, each;
+        FindLinesIn(r, s, needle, swept);
+        for (int32_t n = 1; n <= s.LineCount; ++n)
+          if (FindInVisibleLine(r, PiecesOf(s, n), needle)) each.push_back(n);
+        EXPECT_EQ(swept, each) << "round " << round << " needle " << needle;
+        // A caret pair is stored only where the screen is not written directly.
+        if (round >= 3 && (needle != "^G" || round == 4)) {
+          EXPECT_FALSE(each.empty()) << needle;
+        }
+      }
+    }
+  });
+}
+
+}  // namespace
+}  // namespace korvu
