@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "reader/reader.h"
 
 namespace korvu {
@@ -30,6 +34,23 @@ bool NextTable(Reader& r, LineStore& s) {
   s.EndTable[s.TablesUsed++] = table;
   s.TableEntries = 0;
   return true;
+}
+
+// How many bytes from p, at most room, are above 0x0D: the run that the
+// splitter copies as it is. Sixteen bytes are looked at a time.
+size_t PlainRun(const uint8_t* p, size_t room) {
+  size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(0x0D);
+  for (; n + 16 <= room; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    // v <= 0x0D, unsigned, where the minimum of the two is v itself.
+    const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v));
+    if (low) return n + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(low)));
+  }
+#endif
+  while (n < room && p[n] > 0x0D) ++n;
+  return n;
 }
 
 // The splitter's state for one buffer, kept in locals and written back once.
@@ -81,8 +102,7 @@ class Splitter {
     if (s_.BlockBytes >= kTextBlockSize && !Grow()) return end;
     size_t room = std::min<size_t>(kMaxLineLength - s_.LineChars, kTextBlockSize - s_.BlockBytes);
     room = std::min<size_t>(room, end - p);
-    size_t n = 0;
-    while (n < room && p[n] > 0x0D) ++n;
+    const size_t n = PlainRun(p, room);
     std::memcpy(s_.TextBlock[s_.BlocksUsed - 1] + s_.BlockBytes, p, n);
     s_.BlockBytes += static_cast<int>(n);
     s_.LineChars += static_cast<int>(n);
@@ -149,11 +169,6 @@ class Splitter {
 
 }  // namespace
 
-uint16_t EndOffset(const LineStore& s, int32_t n) {
-  int32_t i = n - 1;
-  return s.EndTable[i / kEndTableEntries][i % kEndTableEntries];
-}
-
 bool StartLineStore(Reader& r) {
   LineStore& s = r.lines;
   bool cr = s.CrEndsLine, lf = s.LfEndsLine;
@@ -203,19 +218,44 @@ void DetectLineEnds(Reader& r, const uint8_t* buffer, uint32_t count) {
 }
 
 void DetectLineEnds(LineStore& s, const uint8_t* buffer, uint32_t count) {
-  uint32_t pairs = 0, cr = 0, lf = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (buffer[i] == 0x0D) {
-      if (i + 1 < count && buffer[i + 1] == 0x0A) {
-        ++pairs;
-        ++i;
-      } else {
-        ++cr;
-      }
-    } else if (buffer[i] == 0x0A) {
-      ++lf;
+  // Every CR is either the start of a pair or alone, every LF the end of a
+  // pair or alone: counted without branches, so the loops go wide.
+  uint32_t pairs = 0, cr = 0, lf = 0, i = 0;
+#if defined(__SSE2__)
+  // Per byte lane counters, added up before they can overflow.
+  const __m128i crs = _mm_set1_epi8(0x0D), lfs = _mm_set1_epi8(0x0A), zero = _mm_setzero_si128();
+  auto total = [&](__m128i& acc) {
+    const __m128i sums = _mm_sad_epu8(acc, zero);
+    acc = zero;
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+  };
+  __m128i accCr = zero, accLf = zero, accPairs = zero;
+  int rounds = 0;
+  for (; i + 17 <= count; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + i + 1));
+    const __m128i isCr = _mm_cmpeq_epi8(v, crs);
+    accCr = _mm_sub_epi8(accCr, isCr);
+    accLf = _mm_sub_epi8(accLf, _mm_cmpeq_epi8(v, lfs));
+    accPairs = _mm_sub_epi8(accPairs, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lfs)));
+    if (++rounds == 255) {
+      cr += total(accCr);
+      lf += total(accLf);
+      pairs += total(accPairs);
+      rounds = 0;
     }
   }
+  cr += total(accCr);
+  lf += total(accLf);
+  pairs += total(accPairs);
+#endif
+  for (; i < count; ++i) {
+    cr += buffer[i] == 0x0D;
+    lf += buffer[i] == 0x0A;
+    pairs += buffer[i] == 0x0D && i + 1 < count && buffer[i + 1] == 0x0A;
+  }
+  cr -= pairs;
+  lf -= pairs;
   if (pairs == 0 && cr == 0 && lf == 0) {
     s.CrEndsLine = s.LfEndsLine = false;
   } else if ((pairs > cr && pairs > lf) || pairs > 5) {

@@ -66,7 +66,10 @@ void DetectLineEnds(LineStore& s, const uint8_t* buffer, uint32_t count);
 void SplitIntoLines(Reader& r, LineStore& s, const uint8_t* buffer, uint32_t count);
 void FinishLineStore(Reader& r, LineStore& s);
 // Where line n ends in its text block: the offset just past its last byte.
-uint16_t EndOffset(const LineStore& s, int32_t n);
+inline uint16_t EndOffset(const LineStore& s, int32_t n) {
+  const int32_t i = n - 1;
+  return s.EndTable[i / kEndTableEntries][i % kEndTableEntries];
+}
 // QueueKey that answers whether it read and dropped the key's second byte
 // itself (an extended key that would not fit).
 bool QueueKeyTook(Reader& r, uint8_t c);

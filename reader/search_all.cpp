@@ -23,27 +23,28 @@ uint8_t Other(uint8_t c) {
   return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c;
 }
 
-// Calls look(i) for each i in [from, to) where the folded bytes at i (and at
-// i + 1 for a text of two bytes or more) are the text's first ones, in
-// order; look answers where to go on (i + 1 or further).
+// Calls look(i) for each i in [from, to) where the folded byte at i is the
+// text's first and the one at i + m - 1 its last, in order; look answers
+// where to go on (i + 1 or further). Two bytes far apart pass over far more
+// places than two neighbours do in a text of few different words.
 template <class Look>
 void Candidates(const uint8_t* p, size_t from, size_t to, std::string_view needle, Look look) {
+  const size_t m = needle.size();
+  if (to < from + m) return;
+  const size_t lastStart = to - m;  // the last place the text fits
   const auto n0 = static_cast<uint8_t>(needle[0]);
-  const auto n1 = static_cast<uint8_t>(needle.size() > 1 ? needle[1] : 0);
-  const bool two = needle.size() > 1;
+  const auto nl = static_cast<uint8_t>(needle[m - 1]);
   size_t i = from;
 #if defined(__SSE2__)
   const __m128i a0 = _mm_set1_epi8(static_cast<char>(n0));
   const __m128i b0 = _mm_set1_epi8(static_cast<char>(Other(n0)));
-  const __m128i a1 = _mm_set1_epi8(static_cast<char>(n1));
-  const __m128i b1 = _mm_set1_epi8(static_cast<char>(Other(n1)));
-  while (i + 17 <= to) {
+  const __m128i al = _mm_set1_epi8(static_cast<char>(nl));
+  const __m128i bl = _mm_set1_epi8(static_cast<char>(Other(nl)));
+  while (i + 16 <= lastStart + 1) {
     const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i eq = _mm_or_si128(_mm_cmpeq_epi8(v0, a0), _mm_cmpeq_epi8(v0, b0));
-    if (two) {
-      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-      eq = _mm_and_si128(eq, _mm_or_si128(_mm_cmpeq_epi8(v1, a1), _mm_cmpeq_epi8(v1, b1)));
-    }
+    const __m128i vl = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + m - 1));
+    const __m128i eq = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(v0, a0), _mm_cmpeq_epi8(v0, b0)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(vl, al), _mm_cmpeq_epi8(vl, bl)));
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
     size_t next = i + 16;
     while (mask) {
@@ -58,8 +59,8 @@ void Candidates(const uint8_t* p, size_t from, size_t to, std::string_view needl
     i = next;
   }
 #endif
-  while (i < to) {
-    if (kFold[p[i]] == n0 && (!two || (i + 1 < to && kFold[p[i + 1]] == n1))) {
+  while (i <= lastStart) {
+    if (kFold[p[i]] == n0 && kFold[p[i + m - 1]] == nl) {
       i = look(i);
     } else {
       ++i;
@@ -102,7 +103,7 @@ void SweepBlock(const LineStore& s, const uint8_t* block, size_t from, int32_t f
     while (mk < marked.size() && marked[mk] < n) ++mk;
     if (mk < marked.size() && marked[mk] == n) return end;  // searched apart
     if (at + m > end) return end;                           // no room left on this line
-    size_t k = 2;
+    size_t k = 1;
     while (k < m && kFold[block[at + k]] == nb[k]) ++k;
     if (k < m) return at + 1;
     lines.push_back(n);
@@ -209,7 +210,9 @@ bool MagazineSearch::Step(uint32_t bytes) {
     }
     found_.clear();
     FindLinesIn(r_, lines_.Lines(), needle_, found_);
-    for (int32_t n : found_) Hits.push_back({static_cast<uint32_t>(next_), n});
+    if (!found_.empty() && Found) Found(e, lines_.Lines(), found_);
+    if (KeepHits)
+      for (int32_t n : found_) Hits.push_back({static_cast<uint32_t>(next_), n});
     ++next_;
     done += e.Length + 1u;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ class MagazineSearch {
   size_t Total() const { return articles_.size(); }
   const std::vector<ArticleEntry*>& Articles() const { return articles_; }
   std::vector<ArticleHit> Hits;
+  // Called for each article with hits while its lines are at hand; without
+  // KeepHits they are not kept in Hits.
+  std::function<void(const ArticleEntry&, const LineStore&, const std::vector<int32_t>&)> Found;
+  bool KeepHits = true;
 
  private:
   Reader& r_;

@@ -19,11 +19,27 @@ bool HasMarkup(const LinePieces& p) {
          (p.second && std::memchr(p.second, kMarkupByte, p.secondLength));
 }
 
-std::string SearchableText(Reader& r, const LinePieces& p) {
+namespace {
+
+std::string Stored(const LinePieces& p) {
   std::string s;
   s.reserve(kMaxLineLength);
   if (p.first) s.assign(reinterpret_cast<const char*>(p.first), p.firstLength);
   if (p.second) s.append(reinterpret_cast<const char*>(p.second), p.secondLength);
+  return s;
+}
+
+}  // namespace
+
+std::string VisibleText(Reader& r, const LinePieces& p) {
+  std::string s = Stored(p);
+  uint16_t columns = 0;
+  RenderLine(r, s, false, 1, columns);
+  return s;
+}
+
+std::string SearchableText(Reader& r, const LinePieces& p) {
+  std::string s = Stored(p);
   for (char& c : s) c = static_cast<char>(kFold[static_cast<uint8_t>(c)]);
   uint16_t columns = 0;
   RenderLine(r, s, false, 1, columns);

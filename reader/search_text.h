@@ -41,6 +41,8 @@ int FindFolded(int length, At at, std::string_view needle) {
 // The raw bytes of a line searched where they lie in the line store.
 int FindInPieces(const LinePieces& p, std::string_view needle);
 bool HasMarkup(const LinePieces& p);
+// The line as it is shown: its markup read, its characters as they are.
+std::string VisibleText(Reader& r, const LinePieces& p);
 // The line's bytes upper-cased and then read as markup: the text the search
 // looks at while markup is on.
 std::string SearchableText(Reader& r, const LinePieces& p);

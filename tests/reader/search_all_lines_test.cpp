@@ -87,3 +87,47 @@ TEST(SearchAllLines, SweepFindsWhatTheLineByLineSearchFinds) {
 
 }  // namespace
 }  // namespace korvu
+
+namespace korvu {
+namespace {
+
+// The convention the plain byte-by-byte count gives.
+std::pair<bool, bool> CountedOneByOne(const std::string& b, bool cr, bool lf) {
+  uint32_t pairs = 0, lone = 0, feeds = 0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') {
+      ++pairs;
+      ++i;
+    } else if (b[i] == '\r') {
+      ++lone;
+    } else if (b[i] == '\n') {
+      ++feeds;
+    }
+  }
+  if (pairs == 0 && lone == 0 && feeds == 0) return {false, false};
+  if ((pairs > lone && pairs > feeds) || pairs > 5) return {true, true};
+  if (lone > feeds) return {true, false};
+  if (feeds > lone) return {false, true};
+  return {cr, lf};
+}
+
+TEST(SearchAllLines, LineEndsCountedSixteenAtATimeAsOneByOne) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> byte(0, 5), size(0, 9000);
+  for (int round = 0; round < 300; ++round) {
+    std::string b(static_cast<size_t>(round < 40 ? round : size(rng)), 'x');
+    for (char& c : b) c = "\r\n\r\nab"[byte(rng)];
+    if (round % 3 == 0)  // mostly text, a few ends
+      for (size_t i = 0; i < b.size(); ++i)
+        if (i % 37) b[i] = 'q';
+    LineStore s;
+    s.CrEndsLine = round % 2 == 0;
+    s.LfEndsLine = round % 4 < 2;
+    const auto want = CountedOneByOne(b, s.CrEndsLine, s.LfEndsLine);
+    DetectLineEnds(s, reinterpret_cast<const uint8_t*>(b.data()), static_cast<uint32_t>(b.size()));
+    EXPECT_EQ(std::make_pair(s.CrEndsLine, s.LfEndsLine), want) << round;
+  }
+}
+
+}  // namespace
+}  // namespace korvu
