@@ -112,6 +112,11 @@ void QuickPrefix(Reader& r) {
       case 'i':
         GoToLine(r);
         return;
+      case kCtrlA:
+      case 'A':
+      case 'a':
+        FindAllCommand(r);
+        return;
       case kEsc:
         LeaveByEsc(r);
         return;

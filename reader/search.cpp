@@ -15,9 +15,6 @@ namespace korvu {
 namespace {
 
 constexpr std::string_view kFindWhat = "Find what?\r\n";
-constexpr std::string_view kFindHelp =
-    "[Delete character to the left: Backspace (\x1b) cancel: ^J, accept: <CR>]";
-static_assert(kFindHelp.size() == 70);
 constexpr int kFieldColumn = 12;
 constexpr uint32_t kNotFoundMs = 2000;
 
@@ -93,12 +90,16 @@ void FindDialog(Reader& r) {
   if (FindInTopLine(r)) return;
   if (FindInLines(r, v.TopLine + 1, LineCount(r))) return;
   if (FindInLines(r, 1, v.TopLine)) return;
+  ReportNotFound(r, v.SearchText);
+}
+
+void ReportNotFound(Reader& r, std::string_view text) {
   ClearRows(r, 5, 5);
   ClearRows(r, 3, 3);
   tk::Beep(r.tk);
-  pc.TextColor(r.colours.AlertColour + 128);
-  tk::WriteText(r.tk, "String " + v.SearchText + " not found\r\n");
-  pc.Delay(kNotFoundMs);
+  r.pc.TextColor(r.colours.AlertColour + 128);
+  tk::WriteText(r.tk, "String " + std::string(text) + " not found\r\n");
+  r.pc.Delay(kNotFoundMs);
 }
 
 }  // namespace korvu

@@ -59,6 +59,12 @@ class List {
 
   void DrawList() {
     for (int i = top; i <= bottom; ++i) DrawItem(i);
+    ClearBelow();
+  }
+
+  // The rows under the last item, where the owner of the work may have
+  // written while it ran.
+  void ClearBelow() {
     for (int row = bottom - top + 3; row <= 24; ++row) {
       t_.pc.GotoXY(1, row);
       t_.pc.ClrEol();
@@ -212,6 +218,7 @@ bool SelectEntry(Toolkit& t, EntryList& l) {
       }
       working = l.Work();
       m.Grown();
+      if (!working) m.ClearBelow();
     }
     key = clicked ? kClickKey : NextKey(t);
     if (mouse) {
@@ -257,6 +264,7 @@ bool SelectEntry(Toolkit& t, EntryList& l) {
       // The first Esc stops the work; the entries found so far stay listed.
       working = false;
       l.Stopped = true;
+      m.ClearBelow();
       continue;
     }
     if (key == 27 || key == 13) {
