@@ -61,8 +61,8 @@ std::vector<ArticleEntry*> Directory(Reader& r) {
   return all;
 }
 
-// An item: the article's name, the line and the visible text from a little
-// before the hit, so that the hit is on the row.
+// An item: the article's name, the line and the visible text, from where the
+// hit is on the row.
 std::string ItemText(Reader& r, ArticleLines& lines, const ArticleEntry& e, int32_t line,
                      std::string_view text) {
   std::string item = std::string(e.NameView()) + ":" + std::to_string(line) + ": ";
@@ -72,7 +72,13 @@ std::string ItemText(Reader& r, ArticleLines& lines, const ArticleEntry& e, int3
   const int column = FindInVisibleLine(r, p, text);
   const size_t room = pc::kColumns - 6 - item.size();
   size_t from = 0;
-  if (column > 11 && column - 1 + text.size() > room) from = static_cast<size_t>(column - 11);
+  // A hit that would not fit on the row is shown in the middle of it, or
+  // further right where the line ends before the row does.
+  const auto at = static_cast<size_t>(std::max(column - 1, 0));
+  if (at + text.size() > room) {
+    from = at - std::min(at, (room - std::min(room, text.size())) / 2);
+    from = std::min(from, shown.size() > room ? shown.size() - room : 0);
+  }
   return item + shown.substr(std::min(from, shown.size()));
 }
 

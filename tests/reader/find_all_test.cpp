@@ -54,7 +54,7 @@ TEST(FindAll, ListsEveryLineThatShowsTheText) {
   EXPECT_EQ(Item(s, 2), "1:   north:3: the Harbour at dawn");
   EXPECT_EQ(Item(s, 3), "2:   north:30: harbour and HARBOUR on one line");
   EXPECT_EQ(Item(s, 4), "3:   south:5: by number: HARBOUR");
-  EXPECT_EQ(Item(s, 5), "4:   south:7: " + std::string(10, '.') + "harbour far right");
+  EXPECT_EQ(Item(s, 5), "4:   south:7: " + std::string(48, '.') + "harbour far right");
   EXPECT_EQ(Item(s, 6), "");
   EXPECT_EQ(s.Attr(1, 2), 0x30);  // item 1 highlighted
 }
@@ -70,7 +70,7 @@ TEST(FindAll, TableOfSearches) {
       {"HARB",
        {"1:   north:3: the Harbour at dawn", "2:   north:30: harbour and HARBOUR on one line",
         "3:   south:5: by number: HARBOUR",
-        "4:   south:7: " + std::string(10, '.') + "harbour far right", "5:   east:2: harb our"}},
+        "4:   south:7: " + std::string(48, '.') + "harbour far right", "5:   east:2: harb our"}},
       // a link's text is found, its name never
       {"to the sea", {"1:   south:1: a link to the sea is no hit"}},
       {"LNK", {}},
