@@ -170,6 +170,13 @@ bool ArticleLines::Fill(uint32_t from, uint32_t count) {
   return err == 0;
 }
 
+void ArticleLines::Busy() {
+  if (handle_ < 0) return;
+  uint32_t at = 0;
+  r_.pc.Seek(static_cast<uint16_t>(handle_), 0, pc::SeekFrom::kCurrent, at);
+  r_.pc.IoResult();
+}
+
 bool ArticleLines::Load(const ArticleEntry& e) {
   loaded_ = nullptr;
   const bool fresh = indexFresh_ && e.NameView() == "index";
@@ -201,6 +208,7 @@ MagazineSearch::MagazineSearch(Reader& r, std::string needle, bool cr, bool lf, 
 }
 
 bool MagazineSearch::Step(uint32_t bytes) {
+  lines_.Busy();
   uint64_t done = 0;
   while (!Done() && done < bytes) {
     const ArticleEntry& e = *articles_[next_];

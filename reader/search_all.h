@@ -44,6 +44,9 @@ class ArticleLines {
   bool Load(const ArticleEntry& e);
   const LineStore& Lines() const { return store_; }
   const ArticleEntry* Loaded() const { return loaded_; }
+  // A DOS call on the data file (where it stands), so that the PC counts a
+  // step of the search as work: a look for a key after it does not wait.
+  void Busy();
 
  private:
   bool Fill(uint32_t from, uint32_t count);
