@@ -108,18 +108,19 @@ void ShowList(Reader& r, HitList& list, MagazineSearch* running) {
   const ArticleHit h = hits[static_cast<size_t>(l.Selected) - 1];
   // Only a search that ran to its end is kept to be shown again.
   if (running && !l.Stopped && !running->Failed()) list.Hits = std::move(running->Hits);
-  if (!taken) {
+  auto putBack = [&] {
     std::memcpy(ScreenMemory(r), saved.data(), saved.size());
     r.pc.screenDirty = true;
-    return;
-  }
+  };
+  if (!taken) return putBack();
   list.Chosen = l.Selected;
   ArticleEntry& e = *entries[h.Article];
   int column = 1;
   if (lines.Loaded() == &e || lines.Load(e))
     column = std::max(1, FindInVisibleLine(r, PiecesOf(lines.Lines(), h.Line), list.Text));
   r.view.SearchText = list.Text;  // ^R goes on to the next hit in that article
-  EnterArticle(r, e, h.Line, static_cast<uint8_t>(column));
+  // A full trail takes no new level: the article stays, as for a crosslink.
+  if (!EnterArticle(r, e, h.Line, static_cast<uint8_t>(column))) putBack();
 }
 
 void Search(Reader& r, const std::string& text) {

@@ -107,6 +107,19 @@ TEST(FindAll, TableOfSearches) {
   }
 }
 
+TEST(FindAll, MarkupOffInTheOpenArticleSearchesTheVisibleTextAllTheSame) {
+  PromptMachine m;
+  m.WriteMagazine(Harbour());
+  m.Key(6);  // ^F: the index's raw text
+  FindAll(m, "LNK");
+  FindAll(m, "to the sea");
+  const size_t list = m.Mark();
+  m.Key(kEsc);
+  EXPECT_EQ(m.End(), 0);
+  EXPECT_EQ(m.PausesOf(2000).size(), 1u);  // "LNK": not found
+  EXPECT_EQ(Item(m.At(list), 2), "1:   south:1: a link to the sea is no hit");
+}
+
 TEST(FindAll, EnterShowsTheHitAsTheFindPromptDoesAndEscGoesBack) {
   PromptMachine m;
   m.WriteMagazine(Harbour());
