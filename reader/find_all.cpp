@@ -46,10 +46,12 @@ void ShowProgress(Reader& r, const MagazineSearch& s, int row) {
 // Keys typed while the search runs before the list is shown: Esc stops it,
 // the others wait for the list.
 bool EscTyped(Reader& r) {
+  bool scanCode = false;  // the byte after a 0 is a scan code, whatever its value
   while (r.pc.KeyAvailable()) {
     const uint8_t c = r.pc.ReadKey();
-    if (c == 27) return true;
+    if (c == 27 && !scanCode) return true;
     if (r.tk.PendingKeys.size() < tk::kPendingKeysMax) r.tk.PendingKeys += static_cast<char>(c);
+    scanCode = c == 0 && !scanCode;
   }
   return false;
 }

@@ -240,8 +240,8 @@ TEST(FindAll, KeysAndClicksOfTheList) {
   }
 }
 
-// Articles enough for a search of several steps: Esc typed while it runs.
-TEST(FindAll, EscDuringALongSearchListsTheHitsFoundSoFar) {
+// Articles enough for a search of several steps.
+std::string Forest() {
   std::string all = Article("index", {"the index"});
   const std::string filler(100, '-');
   for (int i = 1; i <= 300; ++i) {
@@ -249,6 +249,28 @@ TEST(FindAll, EscDuringALongSearchListsTheHitsFoundSoFar) {
     lines[4] = "a kelp forest " + std::to_string(i);
     all += Article("k" + std::to_string(i), lines);
   }
+  return all;
+}
+
+TEST(FindAll, KeysTypedWhileTheSearchRunsGoToTheList) {
+  PromptMachine m;
+  m.WriteMagazine(Forest());
+  FindAll(m, "kelp");
+  m.host().TypeAhead().Ext(scan::kDown).Ext(scan::kDown).TypeAhead(false);
+  m.host().Wait(10);  // the search is done before the next key
+  m.Ext(scan::kEnd);
+  m.Key(kEnter);
+  EXPECT_EQ(m.End(), 0);
+  const std::vector<Snapshot>& s = m.host().screens;
+  ASSERT_EQ(s.size(), 12u);
+  EXPECT_EQ(s[9].Attr(1, 4), 0x30);                              // item 3 highlighted when End came
+  EXPECT_EQ(Item(s[10], 23), "300: k300:5: a kelp forest 300");  // the whole list
+  EXPECT_EQ(Item(s[11], 2), "kelp forest 300");
+}
+
+// Esc typed while the search runs.
+TEST(FindAll, EscDuringALongSearchListsTheHitsFoundSoFar) {
+  const std::string all = Forest();
   PromptMachine m;
   m.WriteMagazine(all);
   FindAll(m, "kelp");                               // screens 0 to 6
