@@ -92,14 +92,11 @@ void SweepBlock(const LineStore& s, const uint8_t* block, size_t from, int32_t f
   }
   size_t mk = markedFrom;
   int32_t n = first;
-  size_t start = from, end = EndOffset(s, n);
+  size_t end = EndOffset(s, n);
   const size_t m = needle.size();
   const auto* nb = reinterpret_cast<const uint8_t*>(needle.data());
   Candidates(block, from, to, needle, [&](size_t at) -> size_t {
-    while (at >= end) {
-      start = end;
-      end = EndOffset(s, ++n);
-    }
+    while (at >= end) end = EndOffset(s, ++n);
     while (mk < marked.size() && marked[mk] < n) ++mk;
     if (mk < marked.size() && marked[mk] == n) return end;  // searched apart
     if (at + m > end) return end;                           // no room left on this line
@@ -109,7 +106,6 @@ void SweepBlock(const LineStore& s, const uint8_t* block, size_t from, int32_t f
     lines.push_back(n);
     return end;
   });
-  (void)start;
 }
 
 }  // namespace
