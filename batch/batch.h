@@ -1,4 +1,5 @@
-// korvu's options that need no terminal: --list, --dump, --check and --html.
+// korvu's options that need no terminal: --list, --dump, --grep, --check and
+// --html.
 #pragma once
 
 #include <string>
@@ -21,6 +22,9 @@ int RunBatch(const std::vector<std::string>& args, const Setting& setting, Sink&
 int ListArticles(Magazine& m, Sink& out);
 int DumpArticle(Magazine& m, const std::string& name, bool colour, Sink& out, Sink& err);
 int CheckMagazine(Magazine& m, Sink& out, Sink& err);
+// Every line of every article whose visible text holds text (UTF-8), as
+// NAME:LINE:TEXT; 0 with hits, 1 without, 2 when the data file fails.
+int GrepMagazine(Magazine& m, const std::string& text, Sink& out, Sink& err);
 // A relative outDir is taken from cwd.
 int WriteEdition(Magazine& m, const std::string& outDir, const std::string& cwd, Sink& err);
 

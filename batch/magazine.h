@@ -99,6 +99,8 @@ class Magazine {
   bool RawControls() const;
   // Line n of the loaded article as shown with markup on.
   ShownLine Show(int32_t n);
+  // The reader that reads it, for the searches that go through every article.
+  korvu::Reader& Reader() { return *r_; }
   // Attribute bit 7 blinks (else it is a bright background) while articles show.
   bool BlinkShown() const;
 

@@ -10,11 +10,12 @@ namespace batch {
 
 namespace {
 
-enum class Command { kNone, kList, kDump, kCheck, kHtml };
+enum class Command { kNone, kList, kDump, kGrep, kCheck, kHtml };
 
 Command CommandOf(std::string_view a) {
   if (a == "--list") return Command::kList;
   if (a == "--dump") return Command::kDump;
+  if (a == "--grep") return Command::kGrep;
   if (a == "--check") return Command::kCheck;
   if (a == "--html") return Command::kHtml;
   return Command::kNone;
@@ -65,10 +66,13 @@ int RunCommand(const std::vector<std::string>& args, const Setting& setting, Sin
     }
   }
   if (colour && command != Command::kDump) return Usage(err, "'--color' goes with '--dump' only");
-  const bool needsOperand = command == Command::kDump || command == Command::kHtml;
-  if (needsOperand && operands.empty())
+  const bool needsOperand =
+      command == Command::kDump || command == Command::kGrep || command == Command::kHtml;
+  if (needsOperand && (operands.empty() || (command == Command::kGrep && operands[0].empty())))
     return Usage(err, "'" + commandName + "' needs " +
-                          (command == Command::kDump ? "an article name" : "an output folder"));
+                          (command == Command::kDump   ? "an article name"
+                           : command == Command::kGrep ? "a text to look for"
+                                                       : "an output folder"));
   const size_t fixed = needsOperand ? 1 : 0;
   if (operands.size() > fixed + 1)
     return Usage(err, "too many arguments: '" + operands.back() + "'");
@@ -84,6 +88,8 @@ int RunCommand(const std::vector<std::string>& args, const Setting& setting, Sin
       return ListArticles(m, out);
     case Command::kDump:
       return DumpArticle(m, operands[0], colour, out, err);
+    case Command::kGrep:
+      return GrepMagazine(m, operands[0], out, err);
     case Command::kCheck:
       return CheckMagazine(m, out, err);
     case Command::kHtml:

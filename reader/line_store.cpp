@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "reader/reader.h"
 
 namespace korvu {
@@ -12,7 +16,9 @@ namespace {
 // Opens the next text block; false when storage cannot grow.
 bool NextBlock(Reader& r, LineStore& s) {
   if (s.BlocksUsed >= kMaxTextBlocks) return false;
-  auto* block = r.pc.heap.AllocArray<uint8_t>(kTextBlockSize);
+  // A store started again keeps the blocks it had.
+  auto* block = s.TextBlock[s.BlocksUsed] ? s.TextBlock[s.BlocksUsed]
+                                          : r.pc.heap.AllocArray<uint8_t>(kTextBlockSize);
   if (!block) return false;
   if (s.BlocksUsed > 0) s.BlockLastLine[s.BlocksUsed - 1] = s.LineCount;
   s.TextBlock[s.BlocksUsed++] = block;
@@ -22,17 +28,35 @@ bool NextBlock(Reader& r, LineStore& s) {
 
 bool NextTable(Reader& r, LineStore& s) {
   if (s.TablesUsed >= kMaxEndTables) return false;
-  auto* table = r.pc.heap.AllocArray<uint16_t>(kEndTableEntries);
+  auto* table = s.EndTable[s.TablesUsed] ? s.EndTable[s.TablesUsed]
+                                         : r.pc.heap.AllocArray<uint16_t>(kEndTableEntries);
   if (!table) return false;
   s.EndTable[s.TablesUsed++] = table;
   s.TableEntries = 0;
   return true;
 }
 
+// How many bytes from p, at most room, are above 0x0D: the run that the
+// splitter copies as it is. Sixteen bytes are looked at a time.
+size_t PlainRun(const uint8_t* p, size_t room) {
+  size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(0x0D);
+  for (; n + 16 <= room; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    // v <= 0x0D, unsigned, where the minimum of the two is v itself.
+    const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v));
+    if (low) return n + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(low)));
+  }
+#endif
+  while (n < room && p[n] > 0x0D) ++n;
+  return n;
+}
+
 // The splitter's state for one buffer, kept in locals and written back once.
 class Splitter {
  public:
-  explicit Splitter(Reader& r) : r_(r), s_(r.lines) {
+  Splitter(Reader& r, LineStore& s) : r_(r), s_(s) {
     tabs_ = r.tk.settings.TabRejected;
     raw_ = r.tk.settings.DirectScreen;
   }
@@ -78,8 +102,7 @@ class Splitter {
     if (s_.BlockBytes >= kTextBlockSize && !Grow()) return end;
     size_t room = std::min<size_t>(kMaxLineLength - s_.LineChars, kTextBlockSize - s_.BlockBytes);
     room = std::min<size_t>(room, end - p);
-    size_t n = 0;
-    while (n < room && p[n] > 0x0D) ++n;
+    const size_t n = PlainRun(p, room);
     std::memcpy(s_.TextBlock[s_.BlocksUsed - 1] + s_.BlockBytes, p, n);
     s_.BlockBytes += static_cast<int>(n);
     s_.LineChars += static_cast<int>(n);
@@ -144,11 +167,6 @@ class Splitter {
   bool tabs_, raw_;
 };
 
-uint16_t EndOffset(const LineStore& s, int32_t n) {
-  int32_t i = n - 1;
-  return s.EndTable[i / kEndTableEntries][i % kEndTableEntries];
-}
-
 }  // namespace
 
 bool StartLineStore(Reader& r) {
@@ -157,6 +175,16 @@ bool StartLineStore(Reader& r) {
   s = LineStore{};
   s.CrEndsLine = cr;
   s.LfEndsLine = lf;
+  return RestartLineStore(r, s);
+}
+
+bool RestartLineStore(Reader& r, LineStore& s) {
+  LineStore fresh;
+  fresh.TextBlock = s.TextBlock;
+  fresh.EndTable = s.EndTable;
+  fresh.CrEndsLine = s.CrEndsLine;
+  fresh.LfEndsLine = s.LfEndsLine;
+  s = fresh;
   if (!NextTable(r, s) || !NextBlock(r, s)) {
     s.MemoryAvailable = false;
     return false;
@@ -165,34 +193,69 @@ bool StartLineStore(Reader& r) {
 }
 
 void SplitIntoLines(Reader& r, const uint8_t* buffer, uint32_t count) {
-  if (r.lines.BlocksUsed == 0 || r.lines.TablesUsed == 0) return;
-  Splitter(r).Run(buffer, buffer + count);
+  SplitIntoLines(r, r.lines, buffer, count);
+}
+
+void SplitIntoLines(Reader& r, LineStore& s, const uint8_t* buffer, uint32_t count) {
+  if (s.BlocksUsed == 0 || s.TablesUsed == 0) return;
+  Splitter(r, s).Run(buffer, buffer + count);
 }
 
 void FinishLineStore(Reader& r) {
-  LineStore& s = r.lines;
+  FinishLineStore(r, r.lines);
+}
+
+void FinishLineStore(Reader& r, LineStore& s) {
   if (!s.MemoryAvailable || s.BlocksUsed == 0) return;
-  if (s.LineChars > 0) Splitter(r).EndLine();
+  if (s.LineChars > 0) Splitter(r, s).EndLine();
   if (!s.MemoryAvailable) return;
   s.BlockLastLine[s.BlocksUsed - 1] = s.LineCount;
   s.PendingCr = false;
 }
 
 void DetectLineEnds(Reader& r, const uint8_t* buffer, uint32_t count) {
-  uint32_t pairs = 0, cr = 0, lf = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (buffer[i] == 0x0D) {
-      if (i + 1 < count && buffer[i + 1] == 0x0A) {
-        ++pairs;
-        ++i;
-      } else {
-        ++cr;
-      }
-    } else if (buffer[i] == 0x0A) {
-      ++lf;
+  DetectLineEnds(r.lines, buffer, count);
+}
+
+void DetectLineEnds(LineStore& s, const uint8_t* buffer, uint32_t count) {
+  // Every CR is either the start of a pair or alone, every LF the end of a
+  // pair or alone: counted without branches, so the loops go wide.
+  uint32_t pairs = 0, cr = 0, lf = 0, i = 0;
+#if defined(__SSE2__)
+  // Per byte lane counters, added up before they can overflow.
+  const __m128i crs = _mm_set1_epi8(0x0D), lfs = _mm_set1_epi8(0x0A), zero = _mm_setzero_si128();
+  auto total = [&](__m128i& acc) {
+    const __m128i sums = _mm_sad_epu8(acc, zero);
+    acc = zero;
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+  };
+  __m128i accCr = zero, accLf = zero, accPairs = zero;
+  int rounds = 0;
+  for (; i + 17 <= count; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + i + 1));
+    const __m128i isCr = _mm_cmpeq_epi8(v, crs);
+    accCr = _mm_sub_epi8(accCr, isCr);
+    accLf = _mm_sub_epi8(accLf, _mm_cmpeq_epi8(v, lfs));
+    accPairs = _mm_sub_epi8(accPairs, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lfs)));
+    if (++rounds == 255) {
+      cr += total(accCr);
+      lf += total(accLf);
+      pairs += total(accPairs);
+      rounds = 0;
     }
   }
-  LineStore& s = r.lines;
+  cr += total(accCr);
+  lf += total(accLf);
+  pairs += total(accPairs);
+#endif
+  for (; i < count; ++i) {
+    cr += buffer[i] == 0x0D;
+    lf += buffer[i] == 0x0A;
+    pairs += buffer[i] == 0x0D && i + 1 < count && buffer[i + 1] == 0x0A;
+  }
+  cr -= pairs;
+  lf -= pairs;
   if (pairs == 0 && cr == 0 && lf == 0) {
     s.CrEndsLine = s.LfEndsLine = false;
   } else if ((pairs > cr && pairs > lf) || pairs > 5) {

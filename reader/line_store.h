@@ -58,6 +58,18 @@ void OpenArticle(Reader& r);
 bool StartLineStore(Reader& r);
 void DetectLineEnds(Reader& r, const uint8_t* buffer, uint32_t count);
 void FinishLineStore(Reader& r);
+// The same steps on a store of the caller's own (the reader's is r.lines),
+// its memory from the reader's heap. RestartLineStore empties a store and
+// keeps the blocks and tables it had, for the next article.
+bool RestartLineStore(Reader& r, LineStore& s);
+void DetectLineEnds(LineStore& s, const uint8_t* buffer, uint32_t count);
+void SplitIntoLines(Reader& r, LineStore& s, const uint8_t* buffer, uint32_t count);
+void FinishLineStore(Reader& r, LineStore& s);
+// Where line n ends in its text block: the offset just past its last byte.
+inline uint16_t EndOffset(const LineStore& s, int32_t n) {
+  const int32_t i = n - 1;
+  return s.EndTable[i / kEndTableEntries][i % kEndTableEntries];
+}
 // QueueKey that answers whether it read and dropped the key's second byte
 // itself (an extended key that would not fit).
 bool QueueKeyTook(Reader& r, uint8_t c);

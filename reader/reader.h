@@ -6,6 +6,7 @@
 
 #include "clock/clock.h"
 #include "reader/directory.h"
+#include "reader/find_all.h"
 #include "reader/line_store.h"
 #include "reader/link_select.h"
 #include "reader/render.h"
@@ -44,6 +45,7 @@ struct Reader {
   RowLinksState links;
   VisitState visits;
   LinkSelection selection;
+  HitList hits;  // the last list of ^Q A
   uint16_t LastErrorCode = 0;
   clk::ClockState clock;
 };

@@ -2,12 +2,11 @@
 // line, then the lines below it and finally the article again from line 1.
 #include "reader/search.h"
 
-#include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "reader/reader.h"
+#include "reader/search_text.h"
 #include "toolkit/lineedit/edit_line.h"
 #include "toolkit/output.h"
 
@@ -16,49 +15,8 @@ namespace korvu {
 namespace {
 
 constexpr std::string_view kFindWhat = "Find what?\r\n";
-constexpr std::string_view kFindHelp =
-    "[Delete character to the left: Backspace (\x1b) cancel: ^J, accept: <CR>]";
-static_assert(kFindHelp.size() == 70);
 constexpr int kFieldColumn = 12;
 constexpr uint32_t kNotFoundMs = 2000;
-
-// The case fold as a table, for the byte loops of the search.
-constexpr std::array<uint8_t, 256> MakeFold() {
-  std::array<uint8_t, 256> f{};
-  for (int i = 0; i < 256; ++i) f[i] = tk::UpCase(static_cast<uint8_t>(i));
-  return f;
-}
-constexpr std::array<uint8_t, 256> kFold = MakeFold();
-
-// 1-based position of the first occurrence of needle in length bytes read
-// through at(i), each folded; 0 when there is none. A failed attempt resumes
-// one byte after its start, so overlapping occurrences are all seen.
-template <class At>
-int FindFolded(int length, At at, std::string_view needle) {
-  const int m = static_cast<int>(needle.size());
-  const auto* n = reinterpret_cast<const uint8_t*>(needle.data());
-  for (int start = 0; start + m <= length; ++start) {
-    if (kFold[at(start)] != n[0]) continue;
-    int k = 1;
-    while (k < m && kFold[at(start + k)] == n[k]) ++k;
-    if (k == m) return start + 1;
-  }
-  return 0;
-}
-
-// The raw bytes of a line searched where they lie in the line store.
-int FindInPieces(const LinePieces& p, std::string_view needle) {
-  if (!p.second)
-    return FindFolded(
-        p.firstLength, [&](int i) { return p.first[i]; }, needle);
-  return FindFolded(
-      p.Length(), [&](int i) { return p.At(i); }, needle);
-}
-
-bool HasMarkup(const LinePieces& p) {
-  return (p.first && std::memchr(p.first, kMarkupByte, p.firstLength)) ||
-         (p.second && std::memchr(p.second, kMarkupByte, p.secondLength));
-}
 
 void Hit(Reader& r, int32_t line, int column) {
   r.view.TopLine = line;
@@ -101,30 +59,11 @@ bool FindInLines(Reader& r, int32_t first, int32_t last) {
       }
     return false;
   }
-  // Markup is read after upper-casing, so a line without any markup byte is
-  // its own visible text and is searched in place like a plain one.
-  std::string s;
-  s.reserve(kMaxLineLength);
-  for (int32_t n = first; n <= last; ++n) {
-    const LinePieces p = PiecesOf(r.lines, n);
-    if (!HasMarkup(p)) {
-      if (int at = FindInPieces(p, needle)) {
-        Hit(r, n, at);
-        return true;
-      }
-      continue;
-    }
-    s.assign(reinterpret_cast<const char*>(p.first), p.firstLength);
-    if (p.second) s.append(reinterpret_cast<const char*>(p.second), p.secondLength);
-    for (char& c : s) c = static_cast<char>(kFold[static_cast<uint8_t>(c)]);
-    uint16_t columns = 0;
-    RenderLine(r, s, false, 1, columns);
-    const size_t at = s.find(needle);
-    if (at != std::string::npos) {
-      Hit(r, n, static_cast<int>(at) + 1);
+  for (int32_t n = first; n <= last; ++n)
+    if (int at = FindInVisibleLine(r, PiecesOf(r.lines, n), needle)) {
+      Hit(r, n, at);
       return true;
     }
-  }
   return false;
 }
 
@@ -151,12 +90,16 @@ void FindDialog(Reader& r) {
   if (FindInTopLine(r)) return;
   if (FindInLines(r, v.TopLine + 1, LineCount(r))) return;
   if (FindInLines(r, 1, v.TopLine)) return;
+  ReportNotFound(r, v.SearchText);
+}
+
+void ReportNotFound(Reader& r, std::string_view text) {
   ClearRows(r, 5, 5);
   ClearRows(r, 3, 3);
   tk::Beep(r.tk);
-  pc.TextColor(r.colours.AlertColour + 128);
-  tk::WriteText(r.tk, "String " + v.SearchText + " not found\r\n");
-  pc.Delay(kNotFoundMs);
+  r.pc.TextColor(r.colours.AlertColour + 128);
+  tk::WriteText(r.tk, "String " + std::string(text) + " not found\r\n");
+  r.pc.Delay(kNotFoundMs);
 }
 
 }  // namespace korvu

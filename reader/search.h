@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace korvu {
 
@@ -14,6 +15,12 @@ inline constexpr int kSearchTextMax = 63;
 // Prompts for a text (or repeats the last one while RepeatSearch is set) and
 // moves the view to its next occurrence; sets RepaintNeeded.
 void FindDialog(Reader& r);
+// The help line under both search prompts.
+inline constexpr std::string_view kFindHelp =
+    "[Delete character to the left: Backspace (\x1b) cancel: ^J, accept: <CR>]";
+static_assert(kFindHelp.size() == 70);
+// "String ... not found" on row 3, blinking in the alert colour, for two seconds.
+void ReportNotFound(Reader& r, std::string_view text);
 // Looks for SearchText in lines first..last, each from its first byte; on a
 // hit the line becomes TopLine and the hit's column LeftColumn.
 bool FindInLines(Reader& r, int32_t first, int32_t last);

@@ -58,6 +58,13 @@ TEST(BatchList, CommandLineErrors) {
        "korvu: too many arguments: 'more' (see 'korvu --help')\n"},
       {{"--list", "--color"}, 2, "korvu: '--color' goes with '--dump' only (see 'korvu --help')\n"},
       {{"--dump", "nothing", "MAG.DAT"}, 1, "korvu: MAG.DAT: no article named 'nothing'\n"},
+      {{"--grep"}, 2, "korvu: '--grep' needs a text to look for (see 'korvu --help')\n"},
+      {{"--grep", ""}, 2, "korvu: '--grep' needs a text to look for (see 'korvu --help')\n"},
+      {{"--grep", "hi", "NONE.DAT"}, 2, "korvu: NONE.DAT: no such file\n"},
+      {{"--grep", "hi", "--dump"},
+       2,
+       "korvu: '--grep' and '--dump' cannot be combined (see 'korvu --help')\n"},
+      {{"--grep", "nothing", "MAG.DAT"}, 1, ""},
   };
   for (const Case& c : cases) {
     BatchRig rig;

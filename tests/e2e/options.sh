@@ -51,7 +51,8 @@ for p in korvu vellumx; do
 done
 
 # The usage names what the reader needs: the switches, KESP, SKESP, the keys, EKLA.DAT.
-for word in KESP SKESP EKLA.DAT Tab Shift+Tab Enter 'black and white' 'use standard video procedures only'; do
+for word in KESP SKESP EKLA.DAT Tab Shift+Tab Enter 'black and white' 'use standard video procedures only' \
+  '--grep TEXT' '^QA search all articles'; do
   grep -Fq -- "$word" "$WORK/korvu--help.out" || fail "korvu --help does not mention '$word'"
 done
 
