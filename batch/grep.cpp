@@ -22,10 +22,10 @@ int GrepMagazine(Magazine& m, const std::string& text, Sink& out, Sink& err) {
   size_t hits = 0;
   search.Found = [&](const korvu::ArticleEntry& e, const korvu::LineStore& s,
                      const std::vector<int32_t>& lines) {
-    const std::string name = GlyphsUtf8(e.NameView());
+    const std::string name = Printable(e.NameView(), TextFrom::kMagazine);
     for (int32_t n : lines)
-      out << name << ':' << n << ':' << GlyphsUtf8(korvu::VisibleText(r, korvu::PiecesOf(s, n)))
-          << '\n';
+      out << name << ':' << n << ':'
+          << Printable(korvu::VisibleText(r, korvu::PiecesOf(s, n)), TextFrom::kMagazine) << '\n';
     hits += lines.size();
   };
   while (search.Step(1 << 20)) {

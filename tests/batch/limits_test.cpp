@@ -80,8 +80,10 @@ TEST(BatchLimits, AWriteErrorOnStandardOutputEndsWithStatus2) {
        },
        "Broken pipe"},
   };
-  const std::vector<std::vector<std::string>> runs = {
-      {"--list", "MAG.DAT"}, {"--dump", "index", "MAG.DAT"}, {"--check", "MAG.DAT"}};
+  const std::vector<std::vector<std::string>> runs = {{"--list", "MAG.DAT"},
+                                                      {"--dump", "index", "MAG.DAT"},
+                                                      {"--check", "MAG.DAT"},
+                                                      {"--grep", "text of", "MAG.DAT"}};
   struct sigaction ignore {
   }, old{};
   ignore.sa_handler = SIG_IGN;
@@ -129,6 +131,7 @@ TEST(BatchLimits, ABrokenPipeWithSigpipeAtItsDefaultEndsQuietly) {
 #endif
 #endif
 
+#ifndef KV_UNDER_SANITIZER
 // The address space the process holds now, in bytes.
 size_t AddressSpace() {
   std::ifstream f("/proc/self/statm");
@@ -136,6 +139,7 @@ size_t AddressSpace() {
   f >> pages;
   return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 // --check on a file of 4 MB of empty lines needed 20 times its size; now the
 // file and one article's line store. Below that, every option ends with one
@@ -176,8 +180,9 @@ TEST(BatchLimits, MemoryBoundedAndRunningOutIsReported) {
       }
     }
   }
-  // The least of them runs out.
-  e = limited(0, {"--list", "MAG.DAT"});
+  // The least of them runs out: the 40 MB file cannot be brought in, whatever
+  // room the heap of this process kept from earlier tests.
+  e = limited(0, {"--list", "EMPTY.DAT"});
   EXPECT_EQ(e.status, 2) << e.err;
 #endif
 }

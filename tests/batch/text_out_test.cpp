@@ -103,6 +103,8 @@ TEST(BatchText, NoControlFromFileOrNameReachesTheOutput) {
         {"--dump", "index", name},
         {"--dump", "--color", "index", name},
         {"--dump", "no\x1b[2Jsuch", name},
+        {"--grep", "a", name},
+        {"--grep", "gain", name},
         {"--list", name + "\x1b[2J-missing"},
         {"--check", "--bogus\x1b]0;T\x07"},
         {"--html", "out\x1b[2J/\x9b", name},
