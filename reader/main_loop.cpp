@@ -1,5 +1,7 @@
 // The main loop: paint when asked, read one key (or click), run its command,
 // and leave the article when a command said so.
+#include <algorithm>
+
 #include "reader/print.h"
 #include "reader/reader.h"
 #include "reader/search.h"
@@ -262,7 +264,9 @@ void LeaveStep(Reader& r) {
 void ShowArticle(Reader& r) {
   ViewState& v = r.view;
   const VisitRecord& saved = r.visits.VisitStack[r.visits.VisitDepth].View;
-  v.TopLine = saved.TopLine;
+  // A level entered at a line (or an article that got shorter) shows its last
+  // line at most.
+  v.TopLine = std::clamp(saved.TopLine, 1, std::max(LineCount(r), 1));
   v.LeftColumn = saved.LeftColumn;
   v.PointerColumn = saved.PointerColumn;
   v.PointerRow = saved.PointerRow;

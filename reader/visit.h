@@ -38,5 +38,11 @@ void CrosslinkClick(Reader& r, uint16_t& key);
 // the trail is full.
 void FollowCrosslink(Reader& r, const LinkSpan& span, int column, int row, bool pointerFromMouse,
                      uint16_t& key);
+// Opens target on the next level at topLine (shown on row 2) and leftColumn,
+// as a followed crosslink does: the current view and pointer are kept for the
+// way back, the article is left and the clock hidden. A line beyond the
+// article's end is its last line once it is shown. false, doing nothing, when
+// the trail is full.
+bool EnterArticle(Reader& r, ArticleEntry& target, int32_t topLine, uint8_t leftColumn);
 
 }  // namespace korvu
