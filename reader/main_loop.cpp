@@ -2,6 +2,7 @@
 // and leave the article when a command said so.
 #include <algorithm>
 
+#include "reader/go_to_article.h"
 #include "reader/print.h"
 #include "reader/reader.h"
 #include "reader/search.h"
@@ -19,6 +20,7 @@ enum Key : uint16_t {
   kCtrlF = 6,
   kClick = 7,
   kTab = 9,
+  kCtrlL = 12,
   kEnter = 13,
   kCtrlP = 16,
   kCtrlQ = 17,
@@ -111,6 +113,11 @@ void QuickPrefix(Reader& r) {
       case 'I':
       case 'i':
         GoToLine(r);
+        return;
+      case kCtrlL:
+      case 'L':
+      case 'l':
+        GoToArticle(r);
         return;
       case kEsc:
         LeaveByEsc(r);
