@@ -254,6 +254,7 @@ void RunCommand(Reader& r, uint16_t key) {
 void LeaveStep(Reader& r) {
   VisitState& visits = r.visits;
   if (visits.VisitDepth > 0) --visits.VisitDepth;
+  visits.ShownLevel = 0;
   tk::SetCursorShape(r.tk, r.tk.settings.NormalCursor);
   if (visits.VisitDepth == 0) {
     r.pc.ClrScr();
@@ -271,15 +272,17 @@ void LeaveStep(Reader& r) {
 void ShowArticle(Reader& r) {
   ViewState& v = r.view;
   const VisitRecord& saved = r.visits.VisitStack[r.visits.VisitDepth].View;
-  // A level entered at a line (or an article that got shorter) shows its last
-  // line at most.
-  v.TopLine = std::clamp(saved.TopLine, 1, std::max(LineCount(r), 1));
+  // A level entered at a line beyond the article's end (one that got shorter
+  // since) shows its last page, as End would.
+  const int32_t count = LineCount(r);
+  v.TopLine = saved.TopLine <= count ? std::max(saved.TopLine, 1) : std::max(count - kPageStep, 1);
   v.LeftColumn = saved.LeftColumn;
   v.PointerColumn = saved.PointerColumn;
   v.PointerRow = saved.PointerRow;
   if (r.tk.settings.MousePresent) tk::MoveMouse(r.tk, v.PointerColumn, v.PointerRow);
   v.RepaintNeeded = true;
   v.LeaveArticle = 0;
+  r.visits.ShownLevel = r.visits.VisitDepth;
   DrawArticleFrame(r);
 }
 
