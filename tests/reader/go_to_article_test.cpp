@@ -120,7 +120,8 @@ TEST(GoToArticle, PartOfANameListsTheMatchesWithTheirFirstLines) {
   EXPECT_EQ(m.Run(), 0);
   EXPECT_TRUE(m.host().ScriptDone());
   const Snapshot& l = m.At(list);
-  EXPECT_EQ(Trim(l.Row(1)), "Select an entry [\x18,\x19,PGUP,PGDN,HOME,END] + press <CR> [<ESC>=back]");
+  EXPECT_EQ(Trim(l.Row(1)),
+            "Select an entry [\x18,\x19,PGUP,PGDN,HOME,END] + press <CR> [<ESC>=back]");
   // A frame's edge is passed over for the first line that holds words.
   EXPECT_EQ(Trim(l.Row(2)), "1:   Alpha     Alpha's first words");
   EXPECT_EQ(Trim(l.Row(3)), "2:   alphabet  From A to Z");
@@ -139,12 +140,10 @@ TEST(GoToArticle, AnEmptyFieldListsEveryArticleInFileOrder) {
   EXPECT_EQ(m.End(), 0);
   const Snapshot& l = m.At(list);
   const std::vector<std::string> rows = {
-      "1:   index     index line 1",
-      "2:   Alpha     Alpha's first words",
+      "1:   index     index line 1",        "2:   Alpha     Alpha's first words",
       "3:   alphabet  From A to Z",
       "4:   Gamma     Back home and gamma",  // as shown: the link's codes are gone
-      "5:   dup       the first dup",
-      "6:   DUP       the second dup",
+      "5:   dup       the first dup",       "6:   DUP       the second dup",
   };
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(Trim(l.Row(static_cast<int>(i) + 2)), rows[i]);
   EXPECT_EQ(Trim(m.At(opened).Row(3)), "the second dup");

@@ -69,9 +69,7 @@ class Runs {
     return status;
   }
   // The screens of the last start, one per scripted event as it was taken.
-  const std::vector<Snapshot>& Screens() {
-    return static_cast<SnapHost&>(last_->host()).screens;
-  }
+  const std::vector<Snapshot>& Screens() { return static_cast<SnapHost&>(last_->host()).screens; }
   // The data file as the trail names it: full path, size and time stamp.
   Trail Data(std::vector<TrailLevel> levels = {}) {
     Trail t;
@@ -238,8 +236,12 @@ TEST(TrailKeep, WhatCannotBeUsedIsIgnoredWithoutAMessage) {
        1},
       {"switch !", keep({{"alpha", 23, 1}}), {"/!"}, "index line 1", 1, 1},
       {"--article wins", keep({{"alpha", 23, 1}}), {"--article", "beta"}, "beta 1", 1, 2},
-      {"--article naming no article: the index", keep({{"alpha", 23, 1}}),
-       {"--article", "BETA"}, "index line 1", 1, 1},
+      {"--article naming no article: the index",
+       keep({{"alpha", 23, 1}}),
+       {"--article", "BETA"},
+       "index line 1",
+       1,
+       1},
   };
   for (const Case& c : cases) {
     Runs runs;
