@@ -27,17 +27,18 @@ constexpr uint32_t kPreviewBytes = 4096;
 // Names up to this width line up their first lines in the list.
 constexpr size_t kNameColumnMax = 24;
 
+bool SameLetter(char x, char y) {
+  return tk::UpCase(static_cast<uint8_t>(x)) == tk::UpCase(static_cast<uint8_t>(y));
+}
+
 bool SameFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return tk::UpCase(static_cast<uint8_t>(x)) == tk::UpCase(static_cast<uint8_t>(y));
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameLetter);
 }
 
 bool HoldsFolded(std::string_view name, std::string_view text) {
-  return std::search(name.begin(), name.end(), text.begin(), text.end(), [](char x, char y) {
-           return tk::UpCase(static_cast<uint8_t>(x)) == tk::UpCase(static_cast<uint8_t>(y));
-         }) != name.end() ||
-         text.empty();
+  // An empty text is in every name, the empty one too.
+  return text.empty() ||
+         std::search(name.begin(), name.end(), text.begin(), text.end(), SameLetter) != name.end();
 }
 
 // A letter or a digit, of ASCII or the accented letters of code page 437:

@@ -19,8 +19,8 @@ Trail CurrentTrail(const Reader& r) {
       view.TopLine = r.view.TopLine;
       view.LeftColumn = r.view.LeftColumn;
     }
-    trail.Levels.push_back(TrailLevel{std::string(level.Entry->NameView()), view.TopLine,
-                                      view.LeftColumn});
+    trail.Levels.push_back(
+        TrailLevel{std::string(level.Entry->NameView()), view.TopLine, view.LeftColumn});
   }
   return trail;
 }
