@@ -51,10 +51,18 @@ bool HoldsWords(std::string_view s) {
   });
 }
 
+// Whether the byte is a blank or a line of a frame (the box glyphs of code
+// page 437), which a title's line begins and ends with.
+bool FrameOrBlank(char ch) {
+  const auto c = static_cast<uint8_t>(ch);
+  return c == ' ' || (c >= 0xB3 && c <= 0xDA);
+}
+
+// The line without the blanks and frame edges around its text.
 std::string Trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+  const auto first = std::find_if_not(s.begin(), s.end(), FrameOrBlank);
+  const auto last = std::find_if_not(s.rbegin(), s.rend(), FrameOrBlank).base();
+  return first < last ? std::string(first, last) : std::string();
 }
 
 // The prompt's rows, as the find prompt has them.

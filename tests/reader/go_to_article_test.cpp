@@ -21,7 +21,7 @@ std::string Magazine() {
   const std::string box = "\xC9\xCD\xCD\xCD\xCD\xBB";  // a frame's top edge
   return Article("index", Numbered("index line", 40)) +
          Article("Alpha", {"", "", "  Alpha's first words  ", "alpha 2"}) +
-         Article("alphabet", {"", box, "  From A to Z", "alphabet 2"}) +
+         Article("alphabet", {"", box, "\xBA  From A to Z \xBA", "alphabet 2"}) +
          Article("Gamma", {"", Link("index", "Back home") + " and gamma", "gamma 2"}) +
          Article("dup", {"", "the first dup"}) + Article("DUP", {"", "the second dup"});
 }
@@ -122,11 +122,12 @@ TEST(GoToArticle, PartOfANameListsTheMatchesWithTheirFirstLines) {
   const Snapshot& l = m.At(list);
   EXPECT_EQ(Trim(l.Row(1)),
             "Select an entry [\x18,\x19,PGUP,PGDN,HOME,END] + press <CR> [<ESC>=back]");
-  // A frame's edge is passed over for the first line that holds words.
+  // A frame's edge is passed over for the first line that holds words, shown
+  // without the frame around it.
   EXPECT_EQ(Trim(l.Row(2)), "1:   Alpha     Alpha's first words");
   EXPECT_EQ(Trim(l.Row(3)), "2:   alphabet  From A to Z");
   EXPECT_EQ(Trim(l.Row(4)), "");
-  EXPECT_EQ(Trim(m.At(opened).Row(4)), "  From A to Z");
+  EXPECT_EQ(Trim(m.At(opened).Row(4)), "\xBA  From A to Z \xBA");
   EXPECT_EQ(FirstRow(m.At(back)), "index line 1");
 }
 
