@@ -92,6 +92,26 @@ TEST(GoToArticle, PromptOnRowThreeLikeTheFindPrompt) {
   EXPECT_EQ(m.At(typed).Row(3).substr(14, 2), "Ab");
 }
 
+TEST(GoToArticle, ANameTypedBeforeIsRecalledAsTyped) {
+  // Names keep their case in the history, and a search's upper-cased line
+  // is not among the names.
+  PromptMachine m;
+  m.WriteMagazine(Magazine());
+  m.Find("line 5");
+  m.Key(kCtrlQ).Key('l').Keys("Gamma").Key('\r');
+  m.Key(kEsc);
+  m.Key(kCtrlQ).Key('l').Ext(pc::scan::kUp);
+  const size_t recalled = m.Mark();
+  m.Ext(pc::scan::kUp);
+  const size_t older = m.Mark();
+  m.Key('\r');
+  const size_t opened = m.Mark();
+  EXPECT_EQ(m.End(), 0);
+  EXPECT_EQ(m.At(recalled).Row(3).substr(14, 6), "Gamma ");
+  EXPECT_EQ(m.At(older).Row(3).substr(14, 6), "Gamma ");
+  EXPECT_TRUE(Contains(m.At(opened).Row(4), "gamma 2"));
+}
+
 TEST(GoToArticle, EscClosesThePromptAndTheArticleStays) {
   PromptMachine m;
   m.WriteMagazine(Magazine());
