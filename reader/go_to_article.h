@@ -22,8 +22,8 @@ std::vector<ArticleEntry*> ArticlesNaming(Reader& r, std::string_view text);
 ArticleEntry* OnlyArticleNamed(Reader& r, std::string_view text);
 // The first line of the article that shows a letter or a digit (else the
 // first that shows anything), as it is shown with markup read, without the
-// blanks and frame edges around its text; "" when its first bytes show nothing or the
-// data file cannot be read. handle is an open data file.
+// blanks and frame edges around its text; "" when its first bytes show
+// nothing or the data file cannot be read. handle is an open data file.
 std::string FirstShownLine(Reader& r, uint16_t handle, const ArticleEntry& e);
 
 // ^Q L: prompts for a name on row 3 and opens the article on the next level

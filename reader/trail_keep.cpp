@@ -1,3 +1,5 @@
+// The trail between runs: taken from the VisitStack at the end, put back on
+// it at the start.
 #include "reader/trail_keep.h"
 
 #include <string_view>
