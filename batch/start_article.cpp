@@ -20,6 +20,11 @@ int TakeArticleOption(std::vector<std::string>& args, std::string& name, Sink& e
     name = args[i + 1];
     const auto at = args.begin() + static_cast<std::ptrdiff_t>(i);
     args.erase(at, at + 2);
+    for (size_t j = i; j < args.size() && args[j] != "--"; ++j)
+      if (args[j] == korvu::kArticleOption) {
+        err << "korvu: '--article' given twice (see 'korvu --help')\n";
+        return 2;
+      }
     return 0;
   }
   return -1;
