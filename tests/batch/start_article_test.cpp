@@ -39,6 +39,12 @@ TEST(StartArticle, TheOptionIsTakenOutWithItsName) {
        {"mag.dat", "--article"},
        "",
        "korvu: '--article' needs an article name (see 'korvu --help')\n"},
+      {"twice",
+       {"--article", "a", "--article", "b"},
+       2,
+       {"--article", "b"},
+       "a",
+       "korvu: '--article' given twice (see 'korvu --help')\n"},
   };
   for (const Case& c : cases) {
     Args args = c.args;
