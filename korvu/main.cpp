@@ -11,6 +11,7 @@
 
 #include "batch/batch.h"
 #include "reader/reader.h"
+#include "reader/switches.h"
 #include "toolkit/hosts/program_options.h"
 #include "toolkit/hosts/term_host.h"
 #include "toolkit/hosts/term_signals.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kVersion = "KORVU 1.0\n";
 
 constexpr std::string_view kUsage =
     "Usage: korvu [DATAFILE] [/SWITCHES]\n"
+    "       korvu --article NAME [DATAFILE] [/SWITCHES]\n"
     "       korvu --help | --version\n"
     "       korvu --list [DATAFILE]\n"
     "       korvu --dump NAME [--color] [DATAFILE]\n"
@@ -64,7 +66,7 @@ constexpr std::string_view kUsage =
     "Switches may be joined (/bt) or apart (/b /t), in either case.\n"
     "\n"
     "switch  meaning\n"
-    "  !     do not use file SKESP.KEY\n"
+    "  !     do not use file SKESP.KEY (nor KORVU.POS)\n"
     "  B     black and white\n"
     "  C     printer output for control characters\n"
     "  H,?   display help screen on start of program\n"
@@ -73,6 +75,9 @@ constexpr std::string_view kUsage =
     "  V     use standard video procedures only\n"
     "\n"
     "Options:\n"
+    "  --article NAME\n"
+    "                start at the article NAME (named as for --dump; Esc leads\n"
+    "                to the index) instead of where the last run was left\n"
     "  -h, --help    show this text and end\n"
     "  --version     show the name and version and end\n"
     "\n"
@@ -100,12 +105,14 @@ constexpr std::string_view kUsage =
     "  Alt+D            end KORVU\n"
     "  ^F markup on/off, ^A crosslink highlighting, ^QF search, ^R search again,\n"
     "  ^QA search all articles (a list of the hits; Enter opens one, Esc comes\n"
-    "  back), ^QI go to a line, ^P print (to LPT1: a file or |command, else lpr)\n"
+    "  back), ^QI go to a line, ^QL go to an article by name (l as in list),\n"
+    "  ^P print (to LPT1: a file or |command, else lpr)\n"
     "\n"
     "Environment:\n"
     "  KESP    switches, as after the '/' (KESP=b is black and white)\n"
-    "  SKESP   the folder of SKESP.KEY, the lines typed at the prompts (without\n"
-    "          it, none are kept)\n"
+    "  SKESP   the folder of SKESP.KEY, the lines typed at the prompts, and of\n"
+    "          KORVU.POS, where each data file was left, so that the next run on\n"
+    "          it opens there (without SKESP, neither is kept)\n"
     "  LPT1    where printing goes: a file, or |command\n"
     "\n"
     "Without a data file named, KORVU reads the one it read last, which its index\n"
@@ -134,7 +141,22 @@ int main(int argc, char** argv) {
     out.Flush();
     return status;
   }
-  if (int status = pc::AnswerOptions("korvu", args, kUsage, kVersion); status >= 0) return status;
+  std::string startArticle;
+  {
+    batch::Sink err(STDERR_FILENO);
+    const int taken = batch::TakeArticleOption(args, startArticle, err);
+    if (taken > 0) return taken;
+    if (int status = pc::AnswerOptions("korvu", args, kUsage, kVersion); status >= 0) return status;
+    if (taken == 0) {
+      batch::Setting setting{env, OwnPath(), CurrentDirectory()};
+      if (int status = batch::FindStartArticle(args, setting, startArticle, err); status != 0)
+        return status;
+      // The reader takes the option first, with the name as the data file has it.
+      args.insert(args.begin(), {std::string(korvu::kArticleOption), startArticle});
+    } else if (!args.empty() && args[0] == korvu::kArticleOption) {
+      args[0] = "./" + args[0];  // a file of that name, named after "--"
+    }
+  }
   pc::TermHost host("korvu");
   std::string error;
   if (!host.Open(error)) {

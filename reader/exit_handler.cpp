@@ -2,6 +2,7 @@
 
 #include "reader/messages.h"
 #include "reader/reader.h"
+#include "reader/trail_keep.h"
 #include "reader/video.h"
 #include "toolkit/input.h"
 
@@ -16,6 +17,8 @@ void ExitHandler(void* ctx) {
   Reader& r = *static_cast<Reader*>(ctx);
   pc::Pc& pc = r.pc;
   pc.exitProc = r.start.SavedExit;
+  // Kept at every end, beside the history that the toolkit's step saved.
+  KeepTrail(r);
   SetBlinkMode(r, r.start.StartBlinkState);
   // After a hang-up there is no terminal to show the banner on or to wait
   // for; a request to stop shows it and goes on at once.

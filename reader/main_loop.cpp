@@ -2,6 +2,7 @@
 // and leave the article when a command said so.
 #include <algorithm>
 
+#include "reader/go_to_article.h"
 #include "reader/print.h"
 #include "reader/reader.h"
 #include "reader/search.h"
@@ -19,6 +20,7 @@ enum Key : uint16_t {
   kCtrlF = 6,
   kClick = 7,
   kTab = 9,
+  kCtrlL = 12,
   kEnter = 13,
   kCtrlP = 16,
   kCtrlQ = 17,
@@ -116,6 +118,11 @@ void QuickPrefix(Reader& r) {
       case 'A':
       case 'a':
         FindAllCommand(r);
+        return;
+      case kCtrlL:
+      case 'L':
+      case 'l':
+        GoToArticle(r);
         return;
       case kEsc:
         LeaveByEsc(r);
@@ -252,6 +259,7 @@ void RunCommand(Reader& r, uint16_t key) {
 void LeaveStep(Reader& r) {
   VisitState& visits = r.visits;
   if (visits.VisitDepth > 0) --visits.VisitDepth;
+  visits.ShownLevel = 0;
   tk::SetCursorShape(r.tk, r.tk.settings.NormalCursor);
   if (visits.VisitDepth == 0) {
     r.pc.ClrScr();
@@ -269,15 +277,17 @@ void LeaveStep(Reader& r) {
 void ShowArticle(Reader& r) {
   ViewState& v = r.view;
   const VisitRecord& saved = r.visits.VisitStack[r.visits.VisitDepth].View;
-  // A level entered at a line (or an article that got shorter) shows its last
-  // line at most.
-  v.TopLine = std::clamp(saved.TopLine, 1, std::max(LineCount(r), 1));
+  // A level entered at a line beyond the article's end (one that got shorter
+  // since) shows its last page, as End would.
+  const int32_t count = LineCount(r);
+  v.TopLine = saved.TopLine <= count ? std::max(saved.TopLine, 1) : std::max(count - kPageStep, 1);
   v.LeftColumn = saved.LeftColumn;
   v.PointerColumn = saved.PointerColumn;
   v.PointerRow = saved.PointerRow;
   if (r.tk.settings.MousePresent) tk::MoveMouse(r.tk, v.PointerColumn, v.PointerRow);
   v.RepaintNeeded = true;
   v.LeaveArticle = 0;
+  r.visits.ShownLevel = r.visits.VisitDepth;
   DrawArticleFrame(r);
 }
 

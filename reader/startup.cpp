@@ -8,6 +8,7 @@
 #include "reader/integrity.h"
 #include "reader/messages.h"
 #include "reader/reader.h"
+#include "reader/trail_keep.h"
 #include "reader/video.h"
 #include "toolkit/input.h"
 #include "toolkit/lineedit/toolkit_init.h"
@@ -147,6 +148,7 @@ int ReaderMain(pc::Pc& pc) {
   tk::ToolkitInit(r.tk, "", false, nullptr, &tk::ReaderKey);
   if (SwitchSet(r, 'H') || SwitchSet(r, '?')) ShowHelp(r);
   FindIndexArticle(r);
+  RebuildTrail(r);
   r.start.ArticleMark = pc.heap.TakeMark();
   r.view.SearchText.clear();
   tk::WriteText(r.tk, "\r\n\r\n");

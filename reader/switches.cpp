@@ -63,7 +63,9 @@ void SplitCommandLine(const pc::Pc& pc, std::string& path, std::string& switches
   auto takePath = [&](std::string_view p) {
     if (path.empty()) path = p;
   };
-  for (const std::string& a : pc.args) {
+  const bool startAt = pc.args.size() >= 2 && pc.args[0] == kArticleOption;
+  for (size_t i = startAt ? 2 : 0; i < pc.args.size(); ++i) {
+    const std::string& a = pc.args[i];
     if (a.empty()) continue;
     bool group = false;
     if (Exists(pc, a)) {
@@ -92,6 +94,7 @@ void ReadSwitches(Reader& r) {
   pc::Pc& pc = r.pc;
   ViewerSwitches& sw = r.sw;
   SplitCommandLine(pc, sw.CommandFileName, sw.CommandSwitches);
+  if (pc.args.size() >= 2 && pc.args[0] == kArticleOption) sw.StartArticle = pc.args[1];
   sw.KespSwitches = tk::UpperCase(pc.GetEnv("KESP").substr(0, kSwitchTextMax));
 
   tk::ToolkitSettings& ts = r.tk.settings;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "toolkit/platform/pc.h"
 
@@ -14,6 +15,7 @@ struct ViewerSwitches {
   std::string CommandSwitches;  // upper case, the switch groups after their first '/'
   std::string KespSwitches;     // upper case, from KESP
   std::string CommandFileName;  // the first path on the command line, whole (case kept)
+  std::string StartArticle;     // the article to start at, as the data file names it
   bool FilterControls = true;
   bool AvoidSnow = false;
 };
@@ -37,9 +39,13 @@ bool SwitchSet(const Reader& r, char c);
 // switch group, split at a '/' followed only by switch characters and '/' (of
 // several, the leftmost whose head is an existing file, else the leftmost);
 // switch characters right after a group continue it; anything else is a path.
+// A leading kArticleOption and its name are no path and no switches.
 // path: the first path, or empty; switches: the groups joined, cut to 80
 // characters, upper case, after their first '/'.
 void SplitCommandLine(const pc::Pc& pc, std::string& path, std::string& switches);
+// The parameters that start the reader at an article: this option first, then
+// the article's name.
+inline constexpr std::string_view kArticleOption = "--article";
 // The switch strings from the command line and KESP, the data file named on
 // the command line, and the settings they select.
 void ReadSwitches(Reader& r);

@@ -27,6 +27,9 @@ inline constexpr int kVisitLevels = 1000;
 struct VisitState {
   std::array<VisitLevel, kVisitLevels + 1> VisitStack{};  // index 0 unused
   uint16_t VisitDepth = 0;
+  // The level whose view the main loop holds in ViewState (ahead of its
+  // VisitRecord); 0 while no article is shown.
+  uint16_t ShownLevel = 0;
 };
 
 struct LinkSpan;
@@ -41,8 +44,8 @@ void FollowCrosslink(Reader& r, const LinkSpan& span, int column, int row, bool 
 // Opens target on the next level at topLine (shown on row 2) and leftColumn,
 // as a followed crosslink does: the current view and pointer are kept for the
 // way back, the article is left and the clock hidden. A line beyond the
-// article's end is its last line once it is shown. false, doing nothing, when
-// the trail is full.
+// article's end shows its last page. false, doing nothing, when the trail is
+// full.
 bool EnterArticle(Reader& r, ArticleEntry& target, int32_t topLine, uint8_t leftColumn);
 
 }  // namespace korvu

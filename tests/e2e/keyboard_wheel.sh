@@ -45,6 +45,9 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.05
 done
 screen_text | grep -q 'E K L A   # 9' && fail "Shift+Tab and Enter did not leave the index"
+# Back at the index before the end, so that the next start opens there.
+keys Escape
+wait_for 'E K L A   # 9' || fail "Esc did not go back to the index"
 keys M-d
 expect_restored 0
 
