@@ -35,7 +35,13 @@ cases=$(
   cat <<'CASES'
 korvu --ver|--version
 korvu --h|--help,--html
-korvu -|--check,--color,--colour,--dump,--help,--html,--list,--version,-h
+korvu -|--article,--check,--color,--colour,--dump,--grep,--help,--html,--list,--version,-h
+korvu --a|--article
+korvu --article c|chronicle,credits
+korvu --article b^ mags/T.DAT|big\ ideas,bravo
+korvu --grep |
+korvu --grep harbour m|mags
+korvu --grep mags/T.DAT --dump c|chronicle,credits
 korvu --dump |chronicle,credits,howto,index,markup,wide
 korvu --dump c|chronicle,credits
 korvu --dump m|markup
