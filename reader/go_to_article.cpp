@@ -104,7 +104,6 @@ ArticleEntry* ChooseArticle(Reader& r, const std::vector<ArticleEntry*>& matches
   std::vector<std::optional<std::string>> shown(matches.size());
   tk::EntryList list;
   list.Count = static_cast<int>(matches.size());
-  list.EscapeWord = "back]";
   list.Text = [&](int i) {
     std::optional<std::string>& s = shown[static_cast<size_t>(i) - 1];
     if (!s) {

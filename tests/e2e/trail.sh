@@ -28,7 +28,7 @@ case "$mode" in
     keys Escape
     wait_for 'the main menu' || fail "Esc did not go back to the index"
     go_to r
-    wait_row 1 '^Select an entry .*\[<ESC>=back\]'
+    wait_row 1 '^Select an entry .*\[<ESC>=quit\]'
     wait_row 2 '^1: +markup +'
     wait_row 3 '^2: +chronicle +The long chronicle of the harbour'
     wait_row 4 '^3: +credits +'

@@ -141,7 +141,7 @@ TEST(GoToArticle, PartOfANameListsTheMatchesWithTheirFirstLines) {
   EXPECT_TRUE(m.host().ScriptDone());
   const Snapshot& l = m.At(list);
   EXPECT_EQ(Trim(l.Row(1)),
-            "Select an entry [\x18,\x19,PGUP,PGDN,HOME,END] + press <CR> [<ESC>=back]");
+            "Select an entry [\x18,\x19,PGUP,PGDN,HOME,END] + press <CR> [<ESC>=quit]");
   // A frame's edge is passed over for the first line that holds words, shown
   // without the frame around it.
   EXPECT_EQ(Trim(l.Row(2)), "1:   Alpha     Alpha's first words");
