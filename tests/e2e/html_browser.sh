@@ -22,6 +22,11 @@ dom() {  # the page's document as the browser built it; more options for the bro
     --disable-background-networking --disable-component-update --disable-sync \
     --user-data-dir="$WORK/profile.$RANDOM" "${@:2}" --dump-dom "file://$1" 2>"$WORK/browser.log"
 }
+# Whether the text on standard input holds $1. grep counts to the end (-c, not
+# -q), so what writes into the pipe never meets it closed under pipefail.
+holds() {
+  [ "$(grep -cF -- "$1")" -gt 0 ]
+}
 # The text of a document: tags gone, references read.
 text_of() {
   sed -e 's/<[^>]*>//g' -e 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&#39;/'"'"'/g; s/&amp;/\&/g'
@@ -37,7 +42,7 @@ if ! dom "$WORK/edition/index.html" >"$WORK/index.dom" || ! grep -q '<pre' "$WOR
 fi
 want=$(first_text_line index)
 [ -n "$want" ] || { echo "FAIL: the index has no text"; exit 1; }
-text_of <"$WORK/index.dom" | grep -qF "$want" ||
+text_of <"$WORK/index.dom" | holds "$want" ||
   { echo "FAIL: the index page does not show its first line: $want"; exit 1; }
 
 # The first crosslink on the screen, and the page its href names.
@@ -48,7 +53,7 @@ dom "$WORK/edition/$href" >"$WORK/target.dom" || { echo "FAIL: $href does not op
 name=$(grep -o '<title>[^<]*</title>' "$WORK/target.dom" | sed 's/<title>//; s/ - Ekla #9<\/title>//' | text_of)
 [ -n "$name" ] && [ "$name" != index ] || { echo "FAIL: $href is no article's page"; exit 1; }
 want=$(first_text_line "$name")
-text_of <"$WORK/target.dom" | grep -qF "$want" ||
+text_of <"$WORK/target.dom" | holds "$want" ||
   { echo "FAIL: $href does not show article $name ($want)"; exit 1; }
 
 # The article box in each font the page names that this machine has, and in a

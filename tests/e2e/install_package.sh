@@ -50,12 +50,17 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libncursesw6; do
   case "$depends" in *"$lib "*) ;; *) fail "the package does not depend on $lib: $depends" ;; esac
 done
+# Whether a program loads the shared libncursesw. grep reads all that objdump
+# prints (-c, not -q), so objdump never meets a closed pipe under pipefail.
+needs_ncursesw() {
+  [ "$(objdump -p "$1" | grep -c 'NEEDED.*libncursesw')" -gt 0 ]
+}
 for prog in "$P/lib/korvu/korvu" "$P/bin/vellumx"; do
-  if objdump -p "$prog" | grep -q 'NEEDED.*libncursesw'; then
+  if needs_ncursesw "$prog"; then
     case "$depends" in *libncursesw*) ;; *) fail "$prog needs ncursesw, the package does not: $depends" ;; esac
   fi
 done
-objdump -p "$P/lib/korvu/korvu" | grep -q 'NEEDED.*libncursesw' || fail "korvu does not load the shared libncursesw"
+needs_ncursesw "$P/lib/korvu/korvu" || fail "korvu does not load the shared libncursesw"
 
 # The package's programs are stripped, and still run: korvu recorded its
 # checksum again after the strip, and vellumx still finds its own end.

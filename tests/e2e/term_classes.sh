@@ -80,7 +80,7 @@ snapshot() {
     [ "$RAW" = "$last" ] || ok=0
     last=$RAW
     for t in "$@"; do
-      plain_text | grep -qF -- "$t" || { ok=0; break; }
+      [ "$(plain_text | grep -cF -- "$t")" -gt 0 ] || { ok=0; break; }
     done
     [ "$ok" = 1 ] && break
     sleep 0.05
