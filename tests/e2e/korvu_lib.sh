@@ -140,7 +140,7 @@ click() {
 
 # Row and column of the first appearance of a text on the screen ("row col").
 find_text() {
-  screen_text | awk -v t="$1" '{ i = index($0, t); if (i) { print NR, i; exit } }'
+  screen_text | awk -v t="$1" '!seen { i = index($0, t); if (i) { print NR, i; seen = 1 } }'
 }
 
 # The line mode, echo and signal flags of a list of stty settings; fails

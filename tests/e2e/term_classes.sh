@@ -89,7 +89,8 @@ snapshot() {
 }
 plain_text() { printf '%s\n' "$RAW" | sed 's/\x1b\[[0-9;:]*m//g'; }
 look_at() {  # row column, from the last snapshot
-  printf '%s\n' "$LOOKS" | awk -v r="$1" -v c="$2" '$1 == r && $2 == c { print $3; exit }'
+  # awk reads to the end, so printf never writes into a closed pipe (pipefail).
+  printf '%s\n' "$LOOKS" | awk -v r="$1" -v c="$2" '$1 == r && $2 == c && !seen { print $3; seen = 1 }'
 }
 # Row and column (in characters) of a text's first appearance in the last
 # snapshot, or a failure.
@@ -97,11 +98,11 @@ place_of() {
   local at
   at=$(plain_text | LC_ALL=C awk -v t="$1" '{
     i = index($0, t)
-    if (!i) next
+    if (!i || seen) next
     col = 1
     for (k = 1; k < i; k++) { c = substr($0, k, 1); if (c < "\200" || c >= "\300") col++ }
     print NR, col
-    exit
+    seen = 1
   }')
   [ -n "$at" ] || fail "'$1' is not on the screen"
   echo "$at"
