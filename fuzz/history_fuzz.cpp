@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "toolkit/hosts/sim_host.h"
 #include "toolkit/lineedit/edit_state.h"
 #include "toolkit/lineedit/history_file.h"
@@ -45,14 +46,7 @@ void Check(bool ok) {
 enum Kind { kPlain, kLink, kFifo, kLinkToFifo };
 
 std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<none>";
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  std::fclose(f);
-  return bytes;
+  return fuzz::ReadAll(path).value_or("<none>");
 }
 
 // SKESP.KEY of the kind asked for; returns the file that holds the bytes.

@@ -4,8 +4,10 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fuzz {
@@ -27,6 +29,18 @@ inline const std::string& ScratchFolder(const char* prefix) {
     });
   }
   return *folder;
+}
+
+// A file's bytes, or nothing when it cannot be opened.
+inline std::optional<std::string> ReadAll(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string bytes;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
 }
 
 }  // namespace fuzz

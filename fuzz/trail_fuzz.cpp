@@ -25,14 +25,9 @@ using fuzz::Check;
 enum Kind { kPlain, kLink, kFifo, kLinkToFifo };
 
 std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  Check(f != nullptr);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  std::fclose(f);
-  return bytes;
+  const std::optional<std::string> bytes = fuzz::ReadAll(path);
+  Check(bytes.has_value());
+  return *bytes;
 }
 
 // KORVU.POS of the kind asked for; returns the file that holds the bytes.

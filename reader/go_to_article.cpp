@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "reader/reader.h"
+#include "reader/search_text.h"
 #include "toolkit/input.h"
 #include "toolkit/lineedit/edit_line.h"
 #include "toolkit/lineedit/entry_list.h"
@@ -35,10 +36,14 @@ bool SameFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameLetter);
 }
 
-bool HoldsFolded(std::string_view name, std::string_view text) {
+// Whether name holds text, letter case ignored as the search ignores it.
+bool HoldsFolded(std::string_view name, const std::string& foldedText) {
   // An empty text is in every name, the empty one too.
-  return text.empty() ||
-         std::search(name.begin(), name.end(), text.begin(), text.end(), SameLetter) != name.end();
+  return foldedText.empty() ||
+         FindFolded(
+             static_cast<int>(name.size()),
+             [&](int i) { return static_cast<uint8_t>(name[static_cast<size_t>(i)]); },
+             foldedText) != 0;
 }
 
 // A letter or a digit, of ASCII or the accented letters of code page 437:
@@ -135,8 +140,9 @@ void RedrawArticle(Reader& r) {
 
 std::vector<ArticleEntry*> ArticlesNaming(Reader& r, std::string_view text) {
   std::vector<ArticleEntry*> out;
+  const std::string folded = tk::UpperCase(text);
   for (ArticleEntry* e = r.data.Directory.First; e; e = e->Next)
-    if (HoldsFolded(e->NameView(), text)) out.push_back(e);
+    if (HoldsFolded(e->NameView(), folded)) out.push_back(e);
   return out;
 }
 

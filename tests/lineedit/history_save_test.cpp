@@ -12,6 +12,7 @@
 #include "tests/lineedit/history_run.h"
 #include "tests/support/as_user.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/kept_file_cases.h"
 #include "toolkit/lineedit/history_file.h"
 
 namespace {
@@ -20,6 +21,8 @@ using namespace edit_rig;
 using history_run::FileOf;
 using history_run::Run;
 using sim::AsUser;
+using sim::Spares;
+using sim::Stat;
 namespace fs = std::filesystem;
 
 const std::string kOld = FileOf({{"OLD", 1}});
@@ -37,48 +40,11 @@ void AddNew(Rig& r) {
   });
 }
 
-struct stat Stat(const std::string& p, bool follow = true) {
-  struct stat st {};
-  EXPECT_EQ(follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st), 0) << p;
-  return st;
-}
-
-// Spare files left in a folder.
-int Spares(const std::string& dir) {
-  int n = 0;
-  for (auto& e : fs::directory_iterator(dir))
-    n += e.path().filename().string().find('$') != std::string::npos;
-  return n;
-}
-
 TEST(HistorySave, WhatIsNoRegularFileIsAnEmptyHistoryAndStaysAsItWas) {
-  struct Case {
-    const char* what;
-    void (*make)(const std::string& at, const std::string& dir);
-    mode_t kind;  // what SKESP.KEY is before and after
-  } cases[] = {
-      {"a FIFO",
-       [](const std::string& at, const std::string&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
-       S_IFIFO},
-      {"a link to a FIFO",
-       [](const std::string& at, const std::string& dir) {
-         ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
-         ASSERT_EQ(::symlink("fifo", at.c_str()), 0);
-       },
-       S_IFLNK},
-      {"a link to a device",
-       [](const std::string& at, const std::string&) {
-         ASSERT_EQ(::symlink("/dev/null", at.c_str()), 0);
-       },
-       S_IFLNK},
-      {"a folder",
-       [](const std::string& at, const std::string&) { ASSERT_EQ(::mkdir(at.c_str(), 0755), 0); },
-       S_IFDIR},
-  };
-  for (const Case& c : cases) {
+  for (const sim::NotRegular& c : sim::NotRegularFiles()) {
     Rig r;
     const std::string at = r.m.Path("SKESP.KEY");
-    c.make(at, r.m.dir());
+    c.make(at, r.m.dir(), "/dev/null");
     r.m.SetEnv("SKESP", r.m.dir());
     AddNew(r);
     EXPECT_EQ(g_loaded, 0) << c.what;

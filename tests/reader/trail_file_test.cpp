@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/as_user.h"
+#include "tests/support/kept_file_cases.h"
 #include "tests/support/sim_pc.h"
 
 namespace korvu {
@@ -36,6 +37,8 @@ void PrintTo(const Trail& t, std::ostream* os) {
 namespace {
 
 namespace fs = std::filesystem;
+using sim::Spares;
+using sim::Stat;
 
 const Trail kTrail{
     "/home/u/mags/EKLA.DAT", 123456, 0x5A3B1C20, {{"Editorial", 50, 6}, {"Tips", 1, 1}}};
@@ -65,20 +68,6 @@ std::vector<Trail> Held(sim::SimPc& m, const std::string& name = "KORVU.POS") {
   const std::string bytes = m.ReadFile(name);
   auto trails = ParseTrailImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   return trails ? *trails : std::vector<Trail>();
-}
-
-struct stat Stat(const std::string& p, bool follow = true) {
-  struct stat st {};
-  EXPECT_EQ(follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st), 0) << p;
-  return st;
-}
-
-// Spare files left in a folder.
-int Spares(const std::string& dir) {
-  int n = 0;
-  for (auto& e : fs::directory_iterator(dir))
-    n += e.path().filename().string().find('$') != std::string::npos;
-  return n;
 }
 
 TEST(TrailFile, StoredAsTheLayoutSaysAndLoadedBack) {
@@ -289,33 +278,10 @@ TEST(TrailFile, ALinkIsFollowedAndStaysALink) {
 }
 
 TEST(TrailFile, WhatIsNoRegularFileIsNeitherReadNorWritten) {
-  struct Case {
-    const char* what;
-    void (*make)(const std::string& at, const std::string& dir);
-    mode_t kind;  // what KORVU.POS is before and after
-  } cases[] = {
-      {"a FIFO",
-       [](const std::string& at, const std::string&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
-       S_IFIFO},
-      {"a link to a FIFO",
-       [](const std::string& at, const std::string& dir) {
-         ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
-         ASSERT_EQ(::symlink("fifo", at.c_str()), 0);
-       },
-       S_IFLNK},
-      {"a link to a device",
-       [](const std::string& at, const std::string&) {
-         ASSERT_EQ(::symlink("/dev/zero", at.c_str()), 0);
-       },
-       S_IFLNK},
-      {"a folder",
-       [](const std::string& at, const std::string&) { ASSERT_EQ(::mkdir(at.c_str(), 0755), 0); },
-       S_IFDIR},
-  };
-  for (const Case& c : cases) {
+  for (const sim::NotRegular& c : sim::NotRegularFiles()) {
     sim::SimPc m;
     const std::string at = m.Path("KORVU.POS");
-    c.make(at, m.dir());
+    c.make(at, m.dir(), "/dev/zero");
     EXPECT_FALSE(Load(m)) << c.what;  // and returns: a FIFO is never waited on
     EXPECT_FALSE(StoreTrail(m.pc(), m.dir(), kTrail)) << c.what;
     EXPECT_EQ(Stat(at, false).st_mode & S_IFMT, c.kind) << c.what;

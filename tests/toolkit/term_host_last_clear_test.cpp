@@ -59,6 +59,17 @@ std::vector<Clear> ClearsOf(const std::string& out) {
   return clears;
 }
 
+// The last clear of what a run drew came after MARK, in the terminal's own
+// background.
+void ExpectLeftBlankInOwnColours(const std::string& drawn, size_t mark, const char* term) {
+  const std::vector<Clear> clears = ClearsOf(drawn);
+  ASSERT_FALSE(clears.empty()) << term;
+  EXPECT_GE(clears.back().at, mark)
+      << term << ": no clear after the last screen: " << testing::PrintToString(drawn.substr(mark));
+  EXPECT_TRUE(clears.back().ownBackground)
+      << term << ": " << testing::PrintToString(drawn.substr(mark));
+}
+
 TEST(TermHostLastClear, TheTerminalIsLeftBlankInItsOwnColours) {
   for (const char* term : {"xterm-256color", "screen", "screen-256color", "xterm", "linux"}) {
     PtyChild child(term, 80, 25, [](TermHost& host, Pc& machine, int report) {
@@ -77,12 +88,7 @@ TEST(TermHostLastClear, TheTerminalIsLeftBlankInItsOwnColours) {
     child.Type("q");
     const int status = child.WaitForEnd();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << term << ": " << status;
-    const std::vector<Clear> clears = ClearsOf(child.drawn());
-    ASSERT_FALSE(clears.empty()) << term;
-    EXPECT_GE(clears.back().at, mark) << term << ": no clear after the last screen: "
-                                      << testing::PrintToString(child.drawn().substr(mark));
-    EXPECT_TRUE(clears.back().ownBackground)
-        << term << ": " << testing::PrintToString(child.drawn().substr(mark));
+    ExpectLeftBlankInOwnColours(child.drawn(), mark, term);
   }
 }
 
@@ -103,12 +109,7 @@ TEST(TermHostLastClear, ASignalLeavesTheTerminalBlankInItsOwnColours) {
     kill(child.pid(), SIGUSR1);
     const int status = child.WaitForEnd();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1) << term << ": " << status;
-    const std::vector<Clear> clears = ClearsOf(child.drawn());
-    ASSERT_FALSE(clears.empty()) << term;
-    EXPECT_GE(clears.back().at, mark) << term << ": no clear after the last screen: "
-                                      << testing::PrintToString(child.drawn().substr(mark));
-    EXPECT_TRUE(clears.back().ownBackground)
-        << term << ": " << testing::PrintToString(child.drawn().substr(mark));
+    ExpectLeftBlankInOwnColours(child.drawn(), mark, term);
   }
 }
 

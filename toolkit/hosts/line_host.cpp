@@ -55,15 +55,12 @@ LineHost::LineHost() {
   g_host = this;
   for (int sig : kFatalSignals) ::signal(sig, OnFatal);
   ::signal(SIGINT, OnInterrupt);
-  // A file-size limit is a write that fails (a full disk), not the end of the program.
-  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 LineHost::~LineHost() {
   RestoreTerminal();
   for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
   ::signal(SIGINT, SIG_DFL);
-  ::signal(SIGXFSZ, SIG_DFL);
   g_scratch[0] = '\0';
   g_host = nullptr;
   if (tty_) ::close(fd_);
