@@ -63,8 +63,20 @@ wait_row 2 '^Print whole file: W$'
 keys s
 wait_for '^Printer error 152' || fail "no printer error for a command that cannot start"
 wait_for '^Printer not ready' || fail "no 'Printer not ready' for a command that cannot start"
-keys Space
-wait_row 3 'The long chronicle of the harbour'
+# Each piece of the line that fails is reported: one to three reports, as the
+# command is found gone at the line, its CR or its LF. Every one is answered.
+answered=0
+for ((tries = 0; ; tries++)); do
+  [[ "$(row 3)" == *'The long chronicle of the harbour'* ]] && break
+  ((tries < 200)) || fail "the dialog did not end after $answered reports"
+  prompts=$(screen_text | grep -c '^---> Press any key to continue' || true)
+  if ((prompts > answered)); then
+    ((prompts <= 3)) || fail "$prompts reports for one line"
+    keys Space
+    answered=$prompts
+  fi
+  sleep 0.05
+done
 keys M-d
 expect_shell_restored 0
 echo PASS
