@@ -40,11 +40,7 @@ wait_for 'E K L A   # 9' || fail "Esc did not go back to the index"
 keys BTab
 keys Enter
 # The last link of the index, "Credits", opens.
-for ((i = 0; i < 100; i++)); do
-  screen_text | grep -q 'E K L A   # 9' || break
-  sleep 0.05
-done
-screen_text | grep -q 'E K L A   # 9' && fail "Shift+Tab and Enter did not leave the index"
+wait_gone 'E K L A   # 9' "Shift+Tab and Enter did not leave the index"
 # Back at the index before the end, so that the next start opens there.
 keys Escape
 wait_for 'E K L A   # 9' || fail "Esc did not go back to the index"

@@ -103,6 +103,34 @@ wait_row() {
   fail "row $r does not match '$pattern': '$(row "$r")'"
 }
 
+# Waits until no line of the pane matches the pattern; fails with the message
+# when one still does.
+wait_gone() {
+  local pattern=$1 message=$2 i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(screen_text | grep -Ec -- "$pattern" || true)" = 0 ] && return 0
+    sleep 0.05
+  done
+  fail "$message"
+}
+
+# Answers each continue prompt with Space until row 3 matches the pattern: a
+# failed print may be reported once for each piece of a line that fails.
+answer_reports() {
+  local pattern=$1 most=${2:-3} answered=0 prompts tries
+  for ((tries = 0; ; tries++)); do
+    row 3 | grep -Eq -- "$pattern" && return 0
+    ((tries < 200)) || fail "the dialog did not end after $answered reports"
+    prompts=$(screen_text | grep -c '^---> Press any key to continue' || true)
+    if ((prompts > answered)); then
+      ((prompts <= most)) || fail "$prompts reports for one job"
+      keys Space
+      answered=$prompts
+    fi
+    sleep 0.05
+  done
+}
+
 # Runs KORVU in a fresh pane under a plain, non-interactive sh, which neither
 # saves nor restores terminal modes: what the terminal holds after the end is
 # what KORVU left. The sh prints the exit status and keeps the terminal open.
@@ -141,6 +169,15 @@ click() {
 # Row and column of the first appearance of a text on the screen ("row col").
 find_text() {
   screen_text | awk -v t="$1" '!seen { i = index($0, t); if (i) { print NR, i; seen = 1 } }'
+}
+
+# Clicks the index's link to the chronicle and waits until the chronicle shows.
+open_chronicle() {
+  local r c
+  read -r r c <<<"$(find_text 'The long chronicle of the harbour')"
+  [ -n "$r" ] || fail "no link to the chronicle on the index"
+  click $((c + 3)) "$r"
+  wait_row 3 'The long chronicle of the harbour'
 }
 
 # The line mode, echo and signal flags of a list of stty settings; fails

@@ -15,16 +15,13 @@ start_shell
       -e 's/\xf8.//g' -e 's/$/\r/'
 } >"$WORK/expected.prn"
 
-open_chronicle() {
+start_chronicle() {
   wait_for '^ Line: ' || fail "KORVU did not show an article"
-  read -r r c <<<"$(find_text 'The long chronicle of the harbour')"
-  [ -n "$r" ] || fail "no link to the chronicle on the index"
-  click $((c + 3)) "$r"
-  wait_row 3 'The long chronicle of the harbour'
+  open_chronicle
 }
 
 type_line "echo shell-before; LPT1=printed.prn ./korvu; echo status=\$?"
-open_chronicle
+start_chronicle
 keys C-p
 wait_row 2 '^Print whole file: W$'
 wait_row 4 "^Oops - don't print anything: N$"
@@ -44,7 +41,7 @@ keys M-d
 wait_for '^status=0$' || fail "KORVU did not end"
 
 type_line "clear; LPT1=$WORK/no/such/folder/x.prn ./korvu; echo status=\$?"
-open_chronicle
+start_chronicle
 keys C-p
 wait_row 2 '^Print whole file: W$'
 keys w
@@ -57,26 +54,13 @@ keys M-d
 wait_for '^status=0$' || fail "KORVU did not end"
 
 type_line "clear; echo shell-before; LPT1='|kv-no-such-printer-command' ./korvu; echo status=\$?"
-open_chronicle
+start_chronicle
 keys C-p
 wait_row 2 '^Print whole file: W$'
 keys s
 wait_for '^Printer error 152' || fail "no printer error for a command that cannot start"
 wait_for '^Printer not ready' || fail "no 'Printer not ready' for a command that cannot start"
-# Each piece of the line that fails is reported: one to three reports, as the
-# command is found gone at the line, its CR or its LF. Every one is answered.
-answered=0
-for ((tries = 0; ; tries++)); do
-  [[ "$(row 3)" == *'The long chronicle of the harbour'* ]] && break
-  ((tries < 200)) || fail "the dialog did not end after $answered reports"
-  prompts=$(screen_text | grep -c '^---> Press any key to continue' || true)
-  if ((prompts > answered)); then
-    ((prompts <= 3)) || fail "$prompts reports for one line"
-    keys Space
-    answered=$prompts
-  fi
-  sleep 0.05
-done
+answer_reports 'The long chronicle of the harbour'
 keys M-d
 expect_shell_restored 0
 echo PASS

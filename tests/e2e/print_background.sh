@@ -13,11 +13,7 @@ wait_for '^ Line: ' || fail "KORVU did not show an article"
 keys C-p
 wait_row 2 '^Print whole file: W$'
 keys w
-for ((i = 0; i < 100; i++)); do
-  screen_text | grep -Eq '^Print(ing file| whole file)' || break
-  sleep 0.05
-done
-screen_text | grep -Eq '^Print(ing file| whole file)' && fail "the print did not end"
+wait_gone '^Print(ing file| whole file)' "the print did not end"
 [ -s "$WORK/printed.prn" ] || fail "the command did not get the job"
 group=$(cat "$WORK/cmd.pid")
 [ -n "$group" ] || fail "the printer command did not start"

@@ -16,17 +16,6 @@ start_shell
 group_running() { ps -e -o pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /Z/ { found = 1 } END { exit !found }'; }
 clock_field() { row 25 | cut -c26-33; }
 
-# Presses Space at each continue prompt until the article is back.
-back_to_article() {
-  for ((n = 0; n < 5; n++)); do
-    wait_for '^(---> Press any key to continue|Line: | Line: )' || fail "neither a prompt nor the article"
-    screen_text | grep -q '^---> Press any key to continue' || return 0
-    keys Space
-    sleep 0.2
-  done
-  fail "the continue prompts did not end"
-}
-
 case "$mode" in
   ctrlu | esc | interrupt) type_line "LPT1='|echo \$\$ >cmd.pid; sleep 30; cat >/dev/null' ./korvu; echo status=\$?" ;;
   fifo)
@@ -74,8 +63,7 @@ case "$mode" in
     wait_for 'Printer not ready' || fail "no 'Printer not ready'"
     ;;
 esac
-back_to_article
-wait_row 3 "^$(printf '%s' "$index_row3" | sed 's/[][\.*^$?+(){}|]/\\&/g')"
+answer_reports "^$(printf '%s' "$index_row3" | sed 's/[][\.*^$?+(){}|]/\\&/g')" 5
 keys M-d
 wait_for '^status=0$' || fail "KORVU did not end with status 0"
 echo PASS

@@ -5,10 +5,7 @@
 source "$(dirname "$0")/korvu_lib.sh"
 prepare
 start_korvu
-read -r r c <<<"$(find_text 'The long chronicle of the harbour')"
-[ -n "$r" ] || fail "no link to the chronicle on the index"
-click $((c + 3)) "$r"
-wait_row 3 'The long chronicle of the harbour'
+open_chronicle
 wait_row 1 '^ Line: 1 +Col: 1 '
 
 keys C-q f

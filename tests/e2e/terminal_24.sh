@@ -25,10 +25,7 @@ case "$case_name" in
     expect_24_rows
     wait_row 1 '^ Line: 1 +Col: 1 +Quit: ESC  Alt-D: Back to DOS  Print: \^P  Search: \^QF,\^R$'
     wait_for 'E K L A   # 9' || fail "the index is not shown"
-    read -r r c <<<"$(find_text 'The long chronicle of the harbour')"
-    [ -n "$r" ] || fail "no link to the chronicle on the index"
-    click $((c + 3)) "$r"
-    wait_row 3 'The long chronicle of the harbour'
+    open_chronicle
     # Row 24 is the article's last row on the screen: 23 rows, all shown.
     keys PageDown
     wait_row 1 '^ Line: 23 '

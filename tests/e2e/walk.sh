@@ -10,10 +10,7 @@ wait_row 1 '^ Line: 1 +Col: 1 +Quit: ESC  Alt-D: Back to DOS  Print: \^P  Search
 wait_row 25 '^ Toggle controls: \^F,\^A .*Cursor: ↑ ↓ → ← \^→ \^← PGUP PGDN HOME END \^QI$'
 wait_for 'E K L A   # 9' || fail "the index is not shown"
 
-read -r r c <<<"$(find_text 'The long chronicle of the harbour')"
-[ -n "$r" ] || fail "no link to the chronicle on the index"
-click $((c + 3)) "$r"
-wait_row 3 'The long chronicle of the harbour'
+open_chronicle
 wait_row 1 '^ Line: 1 '
 
 keys Down
