@@ -5,16 +5,11 @@
 // file, a link to a file elsewhere, a FIFO, or a link to a FIFO; bit 2 a
 // private file (mode 600). Whatever it is, the save at the end leaves a FIFO
 // as it was, keeps a link a link and the mode the mode, and writes the image.
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "fuzz/kept_file.h"
 #include "fuzz/scratch_folder.h"
 #include "toolkit/hosts/sim_host.h"
 #include "toolkit/lineedit/edit_state.h"
@@ -26,53 +21,16 @@ namespace {
 
 struct Machine {
   Machine() {
-    char tmpl[] = "/tmp/kvhistfuzz.XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    dir = tmpl;
     pc.SetCurrentDirectory(dir);
     pc.environment.push_back("SKESP=" + dir);
-    std::filesystem::create_directories(dir + "/keep");
   }
+  std::string dir = fuzz::ScratchFolder("kvhistfuzz");
   pc::SimHost host;
   pc::Pc pc{host};
   tk::Toolkit t{pc};
-  std::string dir;
 };
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-enum Kind { kPlain, kLink, kFifo, kLinkToFifo };
-
-std::string ReadAll(const std::string& path) {
-  return fuzz::ReadAll(path).value_or("<none>");
-}
-
-// SKESP.KEY of the kind asked for; returns the file that holds the bytes.
-std::string Place(const std::string& dir, Kind kind, mode_t mode, const uint8_t* data,
-                  size_t size) {
-  for (auto& e : std::filesystem::directory_iterator(dir))
-    if (!e.is_directory()) std::filesystem::remove(e.path());
-  for (auto& e : std::filesystem::directory_iterator(dir + "/keep"))
-    std::filesystem::remove(e.path());
-  const std::string key = dir + "/SKESP.KEY";
-  const bool link = kind == kLink || kind == kLinkToFifo;
-  const std::string held = link ? dir + "/keep/hist" : key;
-  if (kind == kFifo || kind == kLinkToFifo) {
-    if (::mkfifo(held.c_str(), 0600) != 0) std::abort();
-  } else {
-    FILE* f = std::fopen(held.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    if (::chmod(held.c_str(), mode) != 0) std::abort();
-  }
-  if (link) {
-    if (::symlink("keep/hist", key.c_str()) != 0) std::abort();
-  }
-  return held;
-}
+using fuzz::Check;
 
 }  // namespace
 
@@ -80,18 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Machine* m = new Machine;
   tk::Toolkit& t = m->t;
   if (size < 1) return 0;
-  const Kind kind = static_cast<Kind>(data[0] & 3);
-  const mode_t mode = data[0] & 4 ? 0600 : 0644;
-  const bool fifo = kind == kFifo || kind == kLinkToFifo;
+  const fuzz::KeptFile key = fuzz::PlaceKeptFile(m->dir, "SKESP.KEY", data[0], data + 1, size - 1);
   ++data;
   --size;
-  const std::string held = Place(m->dir, kind, mode, data, size);
   t.settings = {};
   t.History = {};
   tk::HistoryLoad(t);
   Check(tk::HistoryImageValid(t.History.Image));
   const int count = tk::HistoryCount(t);
-  Check(count == 0 || (size == tk::kHistoryImageSize && !fifo));
+  Check(count == 0 || (size == tk::kHistoryImageSize && !key.fifo));
   // Every entry's bytes lie inside the pool.
   size_t total = 0;
   for (int i = 1; i <= count; ++i) total += tk::HistoryEntry(t, i).size();
@@ -120,23 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // image (or keeps its bytes when nothing changed), its mode stays.
   const bool modified = t.History.Modified;
   tk::HistorySave(t);
-  struct stat key {};
-  struct stat file {};
-  Check(::lstat((m->dir + "/SKESP.KEY").c_str(), &key) == 0 && ::lstat(held.c_str(), &file) == 0);
-  Check(S_ISLNK(key.st_mode) == (kind == kLink || kind == kLinkToFifo));
-  if (fifo) {
-    Check(S_ISFIFO(file.st_mode));
-  } else {
+  fuzz::CheckKeptFileKind(key, m->dir);
+  if (!key.fifo) {
     const std::string want =
         modified ? std::string(reinterpret_cast<const char*>(t.History.Image.data()),
                                t.History.Image.size())
                  : std::string(reinterpret_cast<const char*>(data), size);
-    Check(S_ISREG(file.st_mode) && (file.st_mode & 07777) == mode && ReadAll(held) == want);
+    Check(fuzz::ReadAll(key.held) == want);
   }
-  // No spare stays behind.
-  size_t entries = 0;
-  for (const std::string& d : {m->dir, m->dir + "/keep"})
-    for (auto& e : std::filesystem::directory_iterator(d)) entries += e.path().filename() != "keep";
-  Check(entries == (kind == kLink || kind == kLinkToFifo ? 2u : 1u));
   return 0;
 }
