@@ -46,6 +46,12 @@ ArticleEntry* FindArticle(Reader& r, std::string_view name) {
   return nullptr;
 }
 
+std::vector<ArticleEntry*> AllArticles(Reader& r) {
+  std::vector<ArticleEntry*> all;
+  for (ArticleEntry* e = r.data.Directory.First; e; e = e->Next) all.push_back(e);
+  return all;
+}
+
 void LocateDataFile(Reader& r) {
   DataFileState& d = r.data;
   d.DataFilePath =

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvu {
 
@@ -44,6 +45,8 @@ struct DataFileState {
 };
 
 ArticleEntry* FindArticle(Reader& r, std::string_view name);
+// Every article, in the order of the data file.
+std::vector<ArticleEntry*> AllArticles(Reader& r);
 // A new entry of that name at the end of the directory; out of memory ends
 // the program.
 ArticleEntry* AppendArticle(Reader& r, const uint8_t* name, uint8_t length);

@@ -22,17 +22,8 @@ constexpr int kShownHits = 22;           // the list's first screenful
 constexpr uint32_t kListAfterTicks = 2;  // a tenth of a second
 
 std::string AskText(Reader& r) {
-  pc::Pc& pc = r.pc;
-  ClearRows(r, 2, 6);
-  r.view.RepaintNeeded = true;
-  pc.GotoXY(1, 3);
-  tk::WriteText(r.tk, "Find in all articles?\r\n");
-  tk::WriteText(r.tk, kFindHelp);
-  pc.GotoXY(kFindAllColumn, 3);
-  tk::SetCursorShape(r.tk, r.tk.settings.NormalCursor);
-  std::string text =
-      tk::EditLine(r.tk, "", kFindAllMax, tk::InputKind::Search, true, r.view.LeaveArticle);
-  tk::HideCursor(r.tk);
+  ShowPrompt(r, "Find in all articles?", kFindHelp, kFindAllColumn);
+  std::string text = EditAtPrompt(r, kFindAllMax, tk::InputKind::Search, r.view.LeaveArticle);
   ClearRows(r, 4, 4);
   return text;
 }
@@ -54,13 +45,6 @@ bool EscTyped(Reader& r) {
     scanCode = c == 0 && !scanCode;
   }
   return false;
-}
-
-// The articles by their place in the directory.
-std::vector<ArticleEntry*> Directory(Reader& r) {
-  std::vector<ArticleEntry*> all;
-  for (ArticleEntry* e = r.data.Directory.First; e; e = e->Next) all.push_back(e);
-  return all;
 }
 
 // An item: the article's name, the line and the visible text, from where the
@@ -86,7 +70,7 @@ std::string ItemText(Reader& r, ArticleLines& lines, const ArticleEntry& e, int3
 
 // Shows the list; on Enter opens the hit's article at its line.
 void ShowList(Reader& r, HitList& list, MagazineSearch* running) {
-  const std::vector<ArticleEntry*> entries = Directory(r);
+  const std::vector<ArticleEntry*> entries = AllArticles(r);
   ArticleLines lines(r, r.lines.CrEndsLine, r.lines.LfEndsLine, false);
   std::array<uint8_t, pc::kScreenBytes> saved;
   std::memcpy(saved.data(), ScreenMemory(r), saved.size());

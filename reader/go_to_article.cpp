@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "reader/reader.h"
+#include "reader/search.h"
 #include "reader/search_text.h"
 #include "toolkit/input.h"
 #include "toolkit/lineedit/edit_line.h"
@@ -21,7 +22,6 @@ constexpr std::string_view kHelp =
     "[Delete character to the left: Backspace (\x1b) cancel: ESC, accept: <CR>]";
 constexpr int kFieldColumn = 15;
 static_assert(kPrompt.size() + 1 == kFieldColumn);
-constexpr uint32_t kNotFoundMs = 2000;
 // Enough of an article for its first line of text; a longer run of blank
 // lines or markup shows no line in the list.
 constexpr uint32_t kPreviewBytes = 4096;
@@ -72,28 +72,10 @@ std::string Trimmed(const std::string& s) {
 
 // The prompt's rows, as the find prompt has them.
 std::string AskName(Reader& r, uint8_t& escape) {
-  pc::Pc& pc = r.pc;
-  ClearRows(r, 2, 6);
-  r.view.RepaintNeeded = true;
-  pc.GotoXY(1, 3);
-  tk::WriteText(r.tk, std::string(kPrompt) + "\r\n");
-  tk::WriteText(r.tk, kHelp);
-  pc.GotoXY(kFieldColumn, 3);
-  tk::SetCursorShape(r.tk, r.tk.settings.NormalCursor);
-  std::string text =
-      tk::EditLine(r.tk, "", kArticlePromptMax, tk::InputKind::AnyByte, true, escape);
-  tk::HideCursor(r.tk);
+  ShowPrompt(r, kPrompt, kHelp, kFieldColumn);
+  std::string text = EditAtPrompt(r, kArticlePromptMax, tk::InputKind::AnyByte, escape);
   ClearRows(r, 4, 4);
   return text;
-}
-
-void ShowNoMatch(Reader& r, const std::string& text) {
-  ClearRows(r, 5, 5);
-  ClearRows(r, 3, 3);
-  tk::Beep(r.tk);
-  r.pc.TextColor(r.colours.AlertColour + 128);
-  tk::WriteText(r.tk, "No article matches " + text + "\r\n");
-  r.pc.Delay(kNotFoundMs);
 }
 
 // The list of matches, their first lines read from the data file as they
@@ -197,7 +179,7 @@ void GoToArticle(Reader& r) {
     if (!target) {
       const std::vector<ArticleEntry*> matches = ArticlesNaming(r, text);
       if (matches.empty()) {
-        ShowNoMatch(r, text);
+        ReportMissing(r, "No article matches " + text);
       } else {
         listed = true;
         target = ChooseArticle(r, matches);

@@ -14,7 +14,7 @@ namespace korvu {
 
 namespace {
 
-constexpr std::string_view kFindWhat = "Find what?\r\n";
+constexpr std::string_view kFindWhat = "Find what?";
 constexpr int kFieldColumn = 12;
 constexpr uint32_t kNotFoundMs = 2000;
 
@@ -67,21 +67,28 @@ bool FindInLines(Reader& r, int32_t first, int32_t last) {
   return false;
 }
 
-void FindDialog(Reader& r) {
-  pc::Pc& pc = r.pc;
-  ViewState& v = r.view;
+void ShowPrompt(Reader& r, std::string_view prompt, std::string_view help, int column) {
   ClearRows(r, 2, 6);
-  v.RepaintNeeded = true;
-  pc.GotoXY(1, 3);
-  tk::WriteText(r.tk, kFindWhat);
-  tk::WriteText(r.tk, kFindHelp);
-  pc.GotoXY(kFieldColumn, 3);
+  r.view.RepaintNeeded = true;
+  r.pc.GotoXY(1, 3);
+  tk::WriteText(r.tk, std::string(prompt) + "\r\n");
+  tk::WriteText(r.tk, help);
+  r.pc.GotoXY(static_cast<uint8_t>(column), 3);
+}
+
+std::string EditAtPrompt(Reader& r, uint8_t max, tk::InputKind kind, uint8_t& escape) {
+  tk::SetCursorShape(r.tk, r.tk.settings.NormalCursor);
+  std::string text = tk::EditLine(r.tk, "", max, kind, true, escape);
+  tk::HideCursor(r.tk);
+  return text;
+}
+
+void FindDialog(Reader& r) {
+  ViewState& v = r.view;
+  ShowPrompt(r, kFindWhat, kFindHelp, kFieldColumn);
   if (!v.RepeatSearch) {
-    tk::SetCursorShape(r.tk, r.tk.settings.NormalCursor);
-    v.SearchText =
-        tk::EditLine(r.tk, "", kSearchPromptMax, tk::InputKind::Search, true, v.LeaveArticle)
-            .substr(0, kSearchTextMax);
-    tk::HideCursor(r.tk);
+    v.SearchText = EditAtPrompt(r, kSearchPromptMax, tk::InputKind::Search, v.LeaveArticle)
+                       .substr(0, kSearchTextMax);
   } else {
     tk::WriteText(r.tk, v.SearchText);
   }
@@ -94,11 +101,15 @@ void FindDialog(Reader& r) {
 }
 
 void ReportNotFound(Reader& r, std::string_view text) {
+  ReportMissing(r, "String " + std::string(text) + " not found");
+}
+
+void ReportMissing(Reader& r, std::string_view message) {
   ClearRows(r, 5, 5);
   ClearRows(r, 3, 3);
   tk::Beep(r.tk);
   r.pc.TextColor(r.colours.AlertColour + 128);
-  tk::WriteText(r.tk, "String " + std::string(text) + " not found\r\n");
+  tk::WriteText(r.tk, std::string(message) + "\r\n");
   r.pc.Delay(kNotFoundMs);
 }
 

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "toolkit/lineedit/edit_line.h"
 
 namespace korvu {
 
@@ -21,6 +24,13 @@ inline constexpr std::string_view kFindHelp =
 static_assert(kFindHelp.size() == 70);
 // "String ... not found" on row 3, blinking in the alert colour, for two seconds.
 void ReportNotFound(Reader& r, std::string_view text);
+// Any such message, as "not found" is shown.
+void ReportMissing(Reader& r, std::string_view message);
+// The rows of a prompt in the look of the find prompt: rows 2 to 6 cleared,
+// the prompt on row 3 and the help line under it, the cursor at column.
+void ShowPrompt(Reader& r, std::string_view prompt, std::string_view help, int column);
+// The line typed at that prompt, the cursor shown while it is edited.
+std::string EditAtPrompt(Reader& r, uint8_t max, tk::InputKind kind, uint8_t& escape);
 // Looks for SearchText in lines first..last, each from its first byte; on a
 // hit the line becomes TopLine and the hit's column LeftColumn.
 bool FindInLines(Reader& r, int32_t first, int32_t last);

@@ -199,9 +199,7 @@ bool ArticleLines::Load(const ArticleEntry& e) {
 }
 
 MagazineSearch::MagazineSearch(Reader& r, std::string needle, bool cr, bool lf, bool indexFresh)
-    : r_(r), needle_(std::move(needle)), lines_(r, cr, lf, indexFresh) {
-  for (ArticleEntry* e = r.data.Directory.First; e; e = e->Next) articles_.push_back(e);
-}
+    : r_(r), needle_(std::move(needle)), lines_(r, cr, lf, indexFresh), articles_(AllArticles(r)) {}
 
 bool MagazineSearch::Step(uint32_t bytes) {
   lines_.Busy();
